@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace Platform {
+
+template <class Sig>
+class Delegate;
+
+// A callable with an identity: owner and function for a bound member function, the
+// function for a free function, or a unique id (shared by copies) for a lambda. Two
+// delegates are equal when their identities are. The owner's liveness is observable,
+// so listener lists can skip or drop entries whose owner is gone.
+template <class R, class... A>
+class Delegate<R(A...)> {
+public:
+    Delegate() = default;
+    Delegate(std::nullptr_t) {}
+
+    // Bound member function of a trackable owner.
+    template <class T, class U>
+    Delegate(T* owner, R (U::*fn)(A...)) {
+        static_assert(std::is_base_of_v<Trackable, T>, "delegate owners must be Trackable");
+        static_assert(sizeof(fn) <= sizeof(m_key), "member pointer too large");
+        m_owner = static_cast<const void*>(owner);
+        m_life = owner->Life();
+        m_hasLife = true;
+        std::memcpy(m_key.data(), &fn, sizeof(fn));
+        m_fnType = &typeid(fn);
+        m_fn = std::make_shared<const std::function<R(A...)>>(
+            [owner, fn](A... args) -> R { return (owner->*fn)(std::forward<A>(args)...); });
+    }
+
+    // Free function.
+    Delegate(R (*fn)(A...)) {
+        if (!fn) return;
+        std::memcpy(m_key.data(), &fn, sizeof(fn));
+        m_fnType = &typeid(fn);
+        m_fn = std::make_shared<const std::function<R(A...)>>(fn);
+    }
+
+    // A lambda or other callable; its identity is unique and shared by copies of this delegate.
+    // With an owner, the delegate lives as long as that owner does.
+    template <class F>
+    static Delegate Lambda(F&& f, const Trackable* owner = nullptr) {
+        Delegate d;
+        d.m_lambdaId = NextLambdaId();
+        d.m_fn = std::make_shared<const std::function<R(A...)>>(std::forward<F>(f));
+        if (owner) {
+            d.m_owner = owner;
+            d.m_life = owner->Life();
+            d.m_hasLife = true;
+        }
+        return d;
+    }
+
+    explicit operator bool() const { return static_cast<bool>(m_fn); }
+    R operator()(A... args) const { return (*m_fn)(std::forward<A>(args)...); }
+
+    bool operator==(const Delegate& o) const {
+        if (!m_fn || !o.m_fn) return !m_fn && !o.m_fn;
+        if (m_lambdaId || o.m_lambdaId) return m_lambdaId == o.m_lambdaId;
+        return m_owner == o.m_owner && m_fnType && o.m_fnType && *m_fnType == *o.m_fnType && m_key == o.m_key;
+    }
+
+    // Has an owner (bound member or owned lambda).
+    bool HasOwner() const { return m_hasLife; }
+    // The owner is still alive (false for a delegate without owner).
+    bool OwnerAlive() const {
+        if (!m_hasLife) return false;
+        auto life = m_life.lock();
+        return life && life->alive;
+    }
+    // Safe to call: owned delegates need a live owner; ownerless ones always are.
+    bool Callable() const { return m_fn && (!m_hasLife || OwnerAlive()); }
+    const void* Owner() const { return m_owner; }
+
+private:
+    static uint64_t NextLambdaId() {
+        static std::atomic<uint64_t> next{1};
+        return next++;
+    }
+
+    const void* m_owner = nullptr;
+    std::weak_ptr<LifeToken> m_life;
+    bool m_hasLife = false;
+    std::array<unsigned char, 16> m_key{};
+    const std::type_info* m_fnType = nullptr;
+    uint64_t m_lambdaId = 0;
+    // Shared so that copying a delegate (into a raise's listener list) allocates nothing.
+    std::shared_ptr<const std::function<R(A...)>> m_fn;
+};
+
+// An event list in the engine's manner: listeners are called in the order added; Remove
+// takes out the last equal entry; a raise walks the list as it stood when it began.
+// Entries whose owner has been destroyed are skipped, never called.
+template <class... A>
+class Event {
+public:
+    using Listener = Delegate<void(A...)>;
+
+    void Add(Listener l) {
+        if (l) m_list.push_back(std::move(l));
+    }
+    template <class F>
+    Listener AddLambda(F&& f, const Trackable* owner = nullptr) {
+        Listener l = Listener::Lambda(std::forward<F>(f), owner);
+        m_list.push_back(l);
+        return l;
+    }
+    void Remove(const Listener& l) {
+        for (auto it = m_list.rbegin(); it != m_list.rend(); ++it)
+            if (*it == l) {
+                m_list.erase(std::next(it).base());
+                return;
+            }
+    }
+    void Clear() { m_list.clear(); }
+    bool Empty() const { return m_list.empty(); }
+    size_t Count() const { return m_list.size(); }
+
+    void Invoke(A... args) const {
+        if (m_list.empty()) return;
+        if (m_list.size() == 1) {
+            Listener only = m_list.front();
+            if (only.Callable()) only(args...);
+            return;
+        }
+        std::vector<Listener> snapshot = m_list;
+        for (const auto& l : snapshot)
+            if (l.Callable()) l(args...);
+    }
+    void operator()(A... args) const { Invoke(args...); }
+
+private:
+    std::vector<Listener> m_list;
+};
+
+}  // namespace Platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace Platform {
+
+// Shared liveness flag: weak handles and listener lists test it instead of the object itself.
+struct LifeToken {
+    bool alive = true;
+};
+
+// Anything whose lifetime others may observe without owning it.
+class Trackable {
+public:
+    Trackable() : m_life(std::make_shared<LifeToken>()) {}
+    Trackable(const Trackable&) : m_life(std::make_shared<LifeToken>()) {}
+    Trackable& operator=(const Trackable&) { return *this; }
+    virtual ~Trackable() { m_life->alive = false; }
+
+    const std::shared_ptr<LifeToken>& Life() const { return m_life; }
+    bool IsAlive() const { return m_life->alive; }
+
+protected:
+    void MarkDead() { m_life->alive = false; }
+
+private:
+    std::shared_ptr<LifeToken> m_life;
+};
+
+// Base of every engine object: a name and an instance id. A destroyed object reads as
+// empty through every Ref to it, whether or not its memory is still held.
+class Object : public Trackable {
+public:
+    Object();
+    Object(const Object& other);
+    Object& operator=(const Object&) = delete;
+    ~Object() override;
+
+    virtual const std::string& Name() const { return m_name; }
+    virtual void SetName(std::string name) { m_name = std::move(name); }
+    int GetInstanceID() const { return m_instanceId; }
+
+    // "name (Type)", as the engine prints an object.
+    virtual std::string ToString() const;
+
+    // Deferred destruction at the end of the current frame.
+    static void Destroy(Object* obj);
+    static void Destroy(Object* obj, float delaySeconds);
+    // Destruction at once.
+    static void DestroyImmediate(Object* obj);
+
+    bool IsDestroyRequested() const { return m_destroyRequested; }
+
+protected:
+    friend class Engine;
+    // Carries out the destruction: hooks, detaching, releasing. Runs once.
+    virtual void DestroyNow();
+    bool m_destroyRequested = false;
+
+private:
+    std::string m_name;
+    int m_instanceId;
+};
+
+// Weak handle: empty once the object is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* obj) {
+        if (obj) {
+            m_life = obj->Life();
+            m_ptr = obj;
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : m_life(other.LifeHandle()), m_ptr(other.Raw()) {}
+
+    T* Get() const { return (m_life && m_life->alive) ? m_ptr : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() {
+        m_life.reset();
+        m_ptr = nullptr;
+    }
+
+    template <class U>
+    bool operator==(const Ref<U>& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+    const std::shared_ptr<LifeToken>& LifeHandle() const { return m_life; }
+    T* Raw() const { return m_ptr; }
+
+private:
+    std::shared_ptr<LifeToken> m_life;
+    T* m_ptr = nullptr;
+};
+
+// True when the pointer refers to a live object (the engine's implicit null test).
+inline bool IsLive(const Trackable* t) { return t && t->IsAlive(); }
+
+}  // namespace Platform

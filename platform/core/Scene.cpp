@@ -1,0 +1,260 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "platform/serial/ObjectTree.h"
+
+namespace Platform {
+
+Event<Scene*, LoadSceneMode> SceneManager::SceneLoaded;
+Event<Scene*> SceneManager::SceneUnloaded;
+Event<Scene*, Scene*> SceneManager::ActiveSceneChanged;
+
+namespace {
+
+struct SceneState {
+    std::vector<std::unique_ptr<Scene>> all;  // every scene record of the run
+    std::vector<Scene*> loaded;               // loaded scenes in load order, persistent excluded
+    Scene* active = nullptr;
+    Scene* persistent = nullptr;
+    int nextHandle = 1;
+};
+
+SceneState& SS() {
+    static SceneState s;
+    return s;
+}
+
+struct ParsedScene {
+    std::string name;
+    std::string path;
+    Json json;
+};
+
+bool ParseSceneFile(const std::string& name, ParsedScene& out) {
+    std::string rel = "Scenes/" + name + ".scene.json";
+    if (name.find("..") != std::string::npos) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: bad scene name.");
+        return false;
+    }
+    std::string file = Resources::ContentRoot() + "/" + rel;
+    auto text = Resources::ReadText(file);
+    if (!text) {
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings or the content "
+                   "folder has no file " +
+                   rel);
+        return false;
+    }
+    if (!JsonUtility::Parse(*text, out.json, file) || !out.json.is_object()) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: " + rel + " is not a scene file.");
+        return false;
+    }
+    out.name = name;
+    out.path = rel;
+    return true;
+}
+
+// Builds the scene's objects (detached, no hooks), then places and wakes them.
+void BuildScene(Scene* scene, const Json& json) {
+    JsonReadContext ctx;
+    ctx.where = scene->Path();
+    std::vector<SceneObject*> roots;
+    if (auto it = json.find("objects"); it != json.end() && it->is_array())
+        for (const Json& node : *it) roots.push_back(ObjectTree::Build(node, ctx));
+    for (SceneObject* r : roots) r->AttachToScene(scene);
+    ObjectTree::Resolve(ctx, roots, false);
+    std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (SceneObject* o = r.Get(); o && o->ActiveInHierarchy()) o->PropagateActivation(true);
+}
+
+void DestroyRoots(Scene* scene) {
+    auto roots = scene->GetRootGameObjects();
+    std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (SceneObject* o = r.Get()) Object::DestroyImmediate(o);
+}
+
+}  // namespace
+
+void Scene::AddRoot(SceneObject* o, int index) {
+    if (std::find(m_roots.begin(), m_roots.end(), o) != m_roots.end()) return;
+    if (index < 0 || index >= static_cast<int>(m_roots.size()))
+        m_roots.push_back(o);
+    else
+        m_roots.insert(m_roots.begin() + index, o);
+}
+
+void Scene::RemoveRoot(SceneObject* o) { m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), o), m_roots.end()); }
+
+// Loads the parsed scene once activation is allowed, no earlier than the next frame.
+class SceneLoadOperation : public AsyncOperation {
+public:
+    ParsedScene parsed;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    Scene* scene = nullptr;
+
+    bool Advance() override {
+        SetProgress(0.9f);
+        if (!allowSceneActivation) return false;
+        scene = SceneManager::NewScene(parsed.name, parsed.path);
+        if (mode == LoadSceneMode::Single) {
+            for (Scene* s : std::vector<Scene*>(SS().loaded))
+                if (s != scene) SceneManager::UnloadScene(s);
+        }
+        BuildScene(scene, parsed.json);
+        SceneManager::FinishLoad(scene, mode);
+        return true;
+    }
+};
+
+Scene* SceneManager::NewScene(const std::string& name, const std::string& path) {
+    auto& s = SS();
+    auto scene = std::make_unique<Scene>();
+    scene->m_name = name;
+    scene->m_path = path;
+    scene->m_handle = s.nextHandle++;
+    scene->m_loaded = true;
+    Scene* raw = scene.get();
+    s.all.push_back(std::move(scene));
+    s.loaded.push_back(raw);
+    return raw;
+}
+
+void SceneManager::FinishLoad(Scene* scene, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single || !SS().active || !SS().active->IsLoaded()) SetActiveScene(scene);
+    SceneLoaded.Invoke(scene, mode);
+}
+
+Scene* SceneManager::GetActiveScene() {
+    auto& s = SS();
+    if (!s.active) {
+        s.active = NewScene("Untitled", "");
+    }
+    return s.active;
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    if (!scene || !scene->IsLoaded() || scene == SS().persistent) return false;
+    Scene* old = SS().active;
+    SS().active = scene;
+    if (old != scene) ActiveSceneChanged.Invoke(old, scene);
+    return true;
+}
+
+Scene* SceneManager::CreateScene(const std::string& name) { return NewScene(name, ""); }
+
+Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    ParsedScene parsed;
+    if (!ParseSceneFile(name, parsed)) return nullptr;
+    if (mode == LoadSceneMode::Single) {
+        GetActiveScene();
+        for (Scene* s : std::vector<Scene*>(SS().loaded)) UnloadScene(s);
+    }
+    Scene* scene = NewScene(parsed.name, parsed.path);
+    BuildScene(scene, parsed.json);
+    FinishLoad(scene, mode);
+    return scene;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    if (!ParseSceneFile(name, op->parsed)) return nullptr;
+    op->mode = mode;
+    AsyncOperation::Schedule(op);
+    return op;
+}
+
+bool SceneManager::UnloadScene(Scene* scene) {
+    auto& s = SS();
+    if (!scene || !scene->IsLoaded() || scene == s.persistent) return false;
+    DestroyRoots(scene);
+    scene->m_loaded = false;
+    scene->m_roots.clear();
+    s.loaded.erase(std::remove(s.loaded.begin(), s.loaded.end(), scene), s.loaded.end());
+    if (s.active == scene) {
+        s.active = s.loaded.empty() ? nullptr : s.loaded.front();
+        if (s.active) ActiveSceneChanged.Invoke(scene, s.active);
+    }
+    SceneUnloaded.Invoke(scene);
+    return true;
+}
+
+bool SceneManager::UnloadScene(const std::string& name) { return UnloadScene(GetSceneByName(name)); }
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
+    if (!scene || !scene->IsLoaded()) return nullptr;
+    struct UnloadOp : AsyncOperation {
+        Scene* scene = nullptr;
+        bool Advance() override {
+            SceneManager::UnloadScene(scene);
+            return true;
+        }
+    };
+    auto op = std::make_shared<UnloadOp>();
+    op->scene = scene;
+    AsyncOperation::Schedule(op);
+    return op;
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+    for (Scene* s : SS().loaded)
+        if (s->Name() == name) return s;
+    return nullptr;
+}
+
+int SceneManager::SceneCount() { return static_cast<int>(SS().loaded.size()); }
+
+Scene* SceneManager::GetSceneAt(int index) {
+    auto& l = SS().loaded;
+    return index >= 0 && index < static_cast<int>(l.size()) ? l[static_cast<size_t>(index)] : nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    GetActiveScene();
+    std::vector<Scene*> out = SS().loaded;
+    if (SS().persistent) out.push_back(SS().persistent);
+    return out;
+}
+
+Scene* SceneManager::PersistentScene() {
+    auto& s = SS();
+    if (!s.persistent) {
+        auto scene = std::make_unique<Scene>();
+        scene->m_name = "DontDestroyOnLoad";
+        scene->m_handle = s.nextHandle++;
+        scene->m_loaded = true;
+        s.persistent = scene.get();
+        s.all.push_back(std::move(scene));
+    }
+    return s.persistent;
+}
+
+void SceneManager::DontDestroyOnLoad(SceneObject* obj) {
+    if (!obj) return;
+    // Only a root can move; a child survives with its root.
+    while (SceneObject* p = obj->Parent()) obj = p;
+    Scene* target = PersistentScene();
+    if (obj->m_scene == target) return;
+    if (obj->m_scene) obj->m_scene->RemoveRoot(obj);
+    obj->m_scene = target;
+    target->AddRoot(obj);
+}
+
+void SceneManager::ResetScenes() {
+    auto& s = SS();
+    s.loaded.clear();
+    s.all.clear();
+    s.active = nullptr;
+    s.persistent = nullptr;
+    SceneLoaded.Clear();
+    SceneUnloaded.Clear();
+    ActiveSceneChanged.Clear();
+}
+
+}  // namespace Platform

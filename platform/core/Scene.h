@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/Delegate.h"
+
+namespace Platform {
+
+class SceneObject;
+
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+// A loaded scene: an ordered list of root objects. Scene records stay valid for the run;
+// an unloaded scene reads IsLoaded() false and holds no objects.
+class Scene {
+public:
+    const std::string& Name() const { return m_name; }
+    const std::string& Path() const { return m_path; }
+    int Handle() const { return m_handle; }
+    bool IsLoaded() const { return m_loaded; }
+    const std::vector<SceneObject*>& GetRootGameObjects() const { return m_roots; }
+    int RootCount() const { return static_cast<int>(m_roots.size()); }
+
+private:
+    friend class SceneManager;
+    friend class SceneObject;
+    friend class Transform;
+    friend class Engine;
+    void AddRoot(SceneObject* o, int index = -1);
+    void RemoveRoot(SceneObject* o);
+    std::string m_name;
+    std::string m_path;
+    int m_handle = 0;
+    bool m_loaded = false;
+    std::vector<SceneObject*> m_roots;
+};
+
+// Scenes from content files "Scenes/NAME.scene.json", loaded singly or additively, at once or
+// over frames; a persistent scene keeps objects that survive scene loads.
+class SceneManager {
+public:
+    static Scene* GetActiveScene();
+    static bool SetActiveScene(Scene* scene);
+    static Scene* CreateScene(const std::string& name);
+    // Loads at once; objects are created and their hooks run before it returns. Null on failure.
+    static Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads over frames: done no earlier than the next frame, held at 0.9 while activation is
+    // not allowed. Null when the scene file is missing or broken.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static bool UnloadScene(Scene* scene);
+    static bool UnloadScene(const std::string& name);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    static Scene* GetSceneByName(const std::string& name);
+    // Loaded scenes, the persistent one excluded.
+    static int SceneCount();
+    static Scene* GetSceneAt(int index);
+    // Every loaded scene, the persistent one last.
+    static std::vector<Scene*> LoadedScenes();
+    static Scene* PersistentScene();
+    static void DontDestroyOnLoad(SceneObject* obj);
+
+    static Event<Scene*, LoadSceneMode> SceneLoaded;
+    static Event<Scene*> SceneUnloaded;
+    static Event<Scene*, Scene*> ActiveSceneChanged;
+
+    // Engine internals.
+    static void ResetScenes();
+
+private:
+    friend class SceneLoadOperation;
+    static Scene* NewScene(const std::string& name, const std::string& path);
+    static void FinishLoad(Scene* scene, LoadSceneMode mode);
+};
+
+}  // namespace Platform

@@ -1,0 +1,159 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
+
+namespace Platform {
+
+void Transform::SetLocalPosition(Vector3 p) {
+    m_localPosition = p;
+    OnTransformChanged();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    m_localRotation = q.Normalized();
+    OnTransformChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    m_localScale = s;
+    OnTransformChanged();
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    return m_parent ? m_parent->LocalToWorldMatrix().MultiplyPoint(m_localPosition) : m_localPosition;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    m_localPosition = m_parent ? m_parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
+    OnTransformChanged();
+}
+
+Quaternion Transform::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
+
+void Transform::SetRotation(Quaternion q) {
+    m_localRotation = (m_parent ? Quaternion::Inverse(m_parent->Rotation()) * q : q).Normalized();
+    OnTransformChanged();
+}
+
+Vector3 Transform::LossyScale() const {
+    return m_parent ? Vector3::Scale(m_parent->LossyScale(), m_localScale) : m_localScale;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    SceneObject* self = Owner();
+    if (parent == m_parent || !self) return;
+    if (parent && (parent == this || parent->IsChildOf(this))) {
+        Log::Error("Transform::SetParent: '" + self->Name() + "' cannot be parented under its own child.");
+        return;
+    }
+    bool wasActive = self->ActiveInHierarchy();
+    Vector3 worldPos = Position();
+    Quaternion worldRot = Rotation();
+    Vector3 worldScale = LossyScale();
+    Scene* scene = self->GetScene();
+
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    } else if (self->m_scene) {
+        self->m_scene->RemoveRoot(self);
+        self->m_scene = nullptr;
+    }
+    m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(this);
+    } else {
+        Scene* target = scene ? scene : SceneManager::GetActiveScene();
+        self->m_scene = target;
+        if (target) target->AddRoot(self);
+    }
+    if (worldPositionStays) {
+        m_localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
+        m_localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * worldRot : worldRot).Normalized();
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    }
+    OnTransformChanged();
+    bool nowActive = self->ActiveInHierarchy();
+    if (wasActive != nowActive) self->PropagateActivation(nowActive);
+}
+
+Transform* Transform::Root() const {
+    const Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return m_children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (m_parent) {
+        auto& s = m_parent->m_children;
+        return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    }
+    SceneObject* self = Owner();
+    if (self && self->m_scene) {
+        auto& r = self->m_scene->m_roots;
+        return static_cast<int>(std::find(r.begin(), r.end(), self) - r.begin());
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    SceneObject* self = Owner();
+    if (m_parent) {
+        auto& s = m_parent->m_children;
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+        index = std::clamp(index, 0, static_cast<int>(s.size()));
+        s.insert(s.begin() + index, this);
+    } else if (self && self->m_scene) {
+        Scene* scene = self->m_scene;
+        scene->RemoveRoot(self);
+        scene->AddRoot(self, index);
+    }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t == other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->m_children)
+            if (c->Owner() && c->Owner()->Name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+void Transform::DetachChildren() {
+    auto children = m_children;
+    for (Transform* c : children) c->SetParent(nullptr, true);
+}
+
+}  // namespace Platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+
+namespace Platform {
+
+// Placement of a scene object: local position, rotation and scale relative to the parent,
+// and the ordered list of children.
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override = default;
+
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 s);
+    Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
+    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(Rotation()) * d; }
+
+    void Translate(Vector3 delta) { SetPosition(Position() + delta); }
+    void Rotate(Vector3 euler) { SetLocalRotation(m_localRotation * Quaternion::Euler(euler)); }
+
+    Transform* Parent() const { return m_parent; }
+    // Moves this object under `parent` (or to the root of its scene when null). With
+    // `worldPositionStays` the world placement is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root() const;
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    // Child by path ("Panel/Button"), relative to this transform.
+    Transform* Find(std::string_view path) const;
+    void DetachChildren();
+
+    // Called when the placement changes; lets derived transforms keep caches.
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class SceneObject;
+    Vector3 m_localPosition{};
+    Quaternion m_localRotation{};
+    Vector3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+};
+
+}  // namespace Platform

@@ -1,0 +1,242 @@
+#include "platform/resources/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Reset.h"
+#include "platform/core/SceneObject.h"
+#include "platform/serial/ObjectTree.h"
+
+namespace fs = std::filesystem;
+
+namespace Platform {
+
+namespace {
+
+struct CacheKey {
+    std::string path;
+    std::type_index type;
+    bool operator<(const CacheKey& o) const {
+        if (path != o.path) return path < o.path;
+        return type < o.type;
+    }
+};
+
+struct ResourceState {
+    std::string contentRoot;
+    std::map<CacheKey, std::shared_ptr<Object>> cache;
+};
+
+std::string DefaultContentRoot() {
+#ifdef TOVASI_SOURCE_DIR
+    return std::string(TOVASI_SOURCE_DIR) + "/content/demo";
+#else
+    return "content/demo";
+#endif
+}
+
+ResourceState& S() {
+    static ResourceState s{DefaultContentRoot(), {}};
+    return s;
+}
+
+std::map<std::string, std::pair<std::type_index, AssetTypeInfo>>& TypesByName() {
+    static std::map<std::string, std::pair<std::type_index, AssetTypeInfo>> m;
+    return m;
+}
+
+}  // namespace
+
+void AssetTypes::Add(std::type_index type, AssetTypeInfo info) {
+    auto& m = TypesByName();
+    std::string full = info.fullName, shortName = info.shortName;
+    m.insert_or_assign(full, std::make_pair(type, info));
+    if (shortName != full) m.insert_or_assign(shortName, std::make_pair(type, std::move(info)));
+}
+
+const AssetTypeInfo* AssetTypes::FindByName(const std::string& name) {
+    auto& m = TypesByName();
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : &it->second.second;
+}
+
+const AssetTypeInfo* AssetTypes::Find(std::type_index type) {
+    for (auto& [name, entry] : TypesByName())
+        if (entry.first == type) return &entry.second;
+    return nullptr;
+}
+
+bool ResourceRequest::Advance() {
+    if (load) asset = load();
+    load = nullptr;
+    return true;
+}
+
+Prefab::~Prefab() = default;
+
+void Prefab::SetRoot(SceneObject* root) { m_root = root; }
+
+SceneObject* Prefab::Instantiate(Transform* parent, bool worldPositionStays) const {
+    SceneObject* root = m_root.Get();
+    if (!root) {
+        Log::Error("[Prefab] '" + Name() + "' has no object to copy.");
+        return nullptr;
+    }
+    SceneObject* copy = SceneObject::Instantiate(root, parent, worldPositionStays);
+    if (copy) copy->SetName(root->Name());
+    return copy;
+}
+
+void Resources::SetContentRoot(const std::string& dir) {
+    S().contentRoot = dir;
+    S().cache.clear();
+}
+
+const std::string& Resources::ContentRoot() { return S().contentRoot; }
+
+std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& endings) {
+    // Resource paths never leave the content folder.
+    if (path.find("..") != std::string::npos) {
+        Log::Error("[Resources] refused path outside the content folder: " + path);
+        return {};
+    }
+    fs::path base = fs::path(S().contentRoot) / "Resources";
+    for (const auto& e : endings) {
+        fs::path p = base / (path + e);
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<Asset> Resources::LoadJsonAsset(const std::string& path, std::type_index wanted,
+                                                const std::function<std::shared_ptr<Asset>()>& create,
+                                                const std::function<void(Asset&, const Json&, JsonReadContext&)>& read,
+                                                const std::function<bool(Asset*)>& isWanted) {
+    std::string file = FindFile(path, {".json"});
+    if (file.empty()) return nullptr;
+    auto text = ReadText(file);
+    Json j;
+    if (!text || !JsonUtility::Parse(*text, j, file)) {
+        Log::Error("[Resources] cannot read asset '" + path + "' (" + file + ")");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset;
+    if (j.is_object() && j.contains("$type") && j["$type"].is_string()) {
+        std::string type = j["$type"].get<std::string>();
+        const AssetTypeInfo* info = AssetTypes::FindByName(type);
+        std::shared_ptr<Asset> made = info ? info->create() : nullptr;
+        if (made && isWanted(made.get())) {
+            asset = made;
+            JsonReadContext ctx;
+            ctx.where = path;
+            info->read(*asset, j, ctx);
+        } else if (!info || !AssetTypes::Find(wanted) || info != AssetTypes::Find(wanted)) {
+            std::shared_ptr<Asset> probe = create();
+            if (!made || typeid(*made) != typeid(*probe))
+                Log::Warning("[Resources] asset '" + path + "' names type '" + type + "', read as " +
+                             ShortNameOf(DottedName(typeid(*probe))));
+        }
+    }
+    if (!asset) {
+        asset = create();
+        JsonReadContext ctx;
+        ctx.where = path;
+        if (!j.is_object()) {
+            Log::Error("[Resources] asset '" + path + "' is not a JSON object");
+        } else {
+            read(*asset, j, ctx);
+        }
+    }
+    fs::path p(path);
+    asset->SetName(p.filename().string());
+    asset->OnLoaded();
+    return asset;
+}
+
+std::shared_ptr<TextAsset> ResourceLoader<TextAsset>::Load(const std::string& path) {
+    std::string file = Resources::FindFile(path, {".txt", ".csv", ".bytes", ".json"});
+    if (file.empty()) return nullptr;
+    auto text = Resources::ReadText(file);
+    if (!text) {
+        Log::Error("[Resources] cannot read text asset '" + path + "'");
+        return nullptr;
+    }
+    auto a = std::make_shared<TextAsset>();
+    a->text = std::move(*text);
+    a->SetName(fs::path(path).filename().string());
+    return a;
+}
+
+std::shared_ptr<Prefab> ResourceLoader<Prefab>::Load(const std::string& path) {
+    std::string file = Resources::FindFile(path, {".prefab.json"});
+    if (file.empty()) return nullptr;
+    auto text = Resources::ReadText(file);
+    Json j;
+    if (!text || !JsonUtility::Parse(*text, j, file) || !j.is_object()) {
+        Log::Error("[Resources] cannot read template '" + path + "'");
+        return nullptr;
+    }
+    JsonReadContext ctx;
+    ctx.where = path;
+    SceneObject* root = ObjectTree::Build(j, ctx);
+    ObjectTree::Resolve(ctx, {root}, true);
+    auto prefab = std::make_shared<Prefab>();
+    prefab->SetName(fs::path(path).filename().string());
+    prefab->SetRoot(root);
+    return prefab;
+}
+
+std::shared_ptr<Object> Resources::Cached(const std::string& path, std::type_index type) {
+    auto& c = S().cache;
+    auto it = c.find({path, type});
+    if (it == c.end()) return nullptr;
+    if (!it->second->IsAlive()) {
+        c.erase(it);
+        return nullptr;
+    }
+    return it->second;
+}
+
+void Resources::Store(const std::string& path, std::type_index type, std::shared_ptr<Object> obj) {
+    S().cache[{path, type}] = std::move(obj);
+}
+
+void Resources::UnloadUnusedAssets() {
+    auto& c = S().cache;
+    for (auto it = c.begin(); it != c.end();) {
+        if (it->second.use_count() <= 1 || !it->second->IsAlive())
+            it = c.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Resources::UnloadAsset(const std::string& path) {
+    auto& c = S().cache;
+    for (auto it = c.begin(); it != c.end();) {
+        if (it->first.path == path)
+            it = c.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool Resources::IsCached(const std::string& path) {
+    for (auto& [k, v] : S().cache)
+        if (k.path == path) return true;
+    return false;
+}
+
+void Resources::ResetCache() { S().cache.clear(); }
+
+}  // namespace Platform

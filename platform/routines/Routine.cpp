@@ -1,0 +1,376 @@
+#include "platform/routines/Routine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+
+namespace Platform {
+
+enum class RoutineWait { None, Frame, Seconds, RealSeconds, Predicate, PredicateWhile, EndOfFrame, Operation, Child, Running };
+
+struct RoutineState {
+    Routine::Handle handle = nullptr;
+    Ref<Behaviour> owner;
+    bool owned = false;
+    RoutineWait wait = RoutineWait::None;
+    uint64_t resumeFrame = 0;
+    double until = 0;
+    std::function<bool()> predicate;
+    std::shared_ptr<AsyncOperation> op;
+    std::shared_ptr<RoutineState> child;   // routine this one waits for
+    std::weak_ptr<RoutineState> parent;    // routine waiting for this one
+    std::weak_ptr<RoutineState> self;
+    bool running = false;
+    bool done = false;
+    bool stopped = false;
+    std::exception_ptr error;
+
+    ~RoutineState() {
+        if (handle) handle.destroy();
+    }
+};
+
+namespace {
+
+constexpr double TIME_EPSILON = 1e-7;
+
+struct InvokeEntry {
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey;
+    std::function<void()> fn;
+    double due;
+    float rate;
+    bool repeating;
+    uint64_t scheduledFrame;
+    bool removed = false;
+};
+
+struct RunnerState {
+    std::vector<std::shared_ptr<RoutineState>> active;
+    std::vector<InvokeEntry> invokes;
+    bool endOfFramePassed = false;  // the current frame's end-of-frame pass has run
+    int running = 0;
+};
+
+RunnerState& R() {
+    static RunnerState s;
+    return s;
+}
+
+uint64_t NextFrameNumber() { return Time::FrameCount() + 1; }
+
+void Finish(RoutineState* s);
+
+void DestroyFrame(RoutineState* s) {
+    if (s->handle && !s->running) {
+        Routine::Handle h = s->handle;
+        s->handle = nullptr;
+        h.destroy();
+    }
+}
+
+void StopState(RoutineState* s) {
+    if (s->done || s->stopped) return;
+    s->stopped = true;
+    if (s->child) StopState(s->child.get());
+    if (!s->running) {
+        s->done = true;
+        DestroyFrame(s);
+        // A routine waiting for this one goes on, as after its end.
+        if (auto p = s->parent.lock(); p && !p->done && !p->stopped && p->wait == RoutineWait::Child) {
+            p->wait = RoutineWait::Frame;
+            p->resumeFrame = 0;
+        }
+    }
+}
+
+void Resume(const std::shared_ptr<RoutineState>& keep) {
+    RoutineState* s = keep.get();
+    if (s->done || s->stopped || !s->handle) return;
+    s->wait = RoutineWait::None;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->stopped) {
+        s->done = true;
+        DestroyFrame(s);
+        if (auto p = s->parent.lock(); p && !p->done && !p->stopped && p->wait == RoutineWait::Child) {
+            p->wait = RoutineWait::Frame;
+            p->resumeFrame = 0;
+        }
+        return;
+    }
+    if (s->handle.done()) Finish(s);
+}
+
+void Finish(RoutineState* s) {
+    s->done = true;
+    s->error = s->handle.promise().error;
+    auto parent = s->parent.lock();
+    bool parentWaits = parent && !parent->done && !parent->stopped && parent->wait == RoutineWait::Child &&
+                       parent->child.get() == s;
+    if (s->error && !parentWaits) {
+        std::string what = "routine failed";
+        try {
+            std::rethrow_exception(s->error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Behaviour* owner = s->owner.Get();
+        Log::Exception(what, owner);
+    }
+    DestroyFrame(s);
+    if (parentWaits) Resume(parent);
+}
+
+bool Ready(const RoutineState& s, uint64_t frame) {
+    if (frame < s.resumeFrame) return false;
+    switch (s.wait) {
+        case RoutineWait::Frame: return true;
+        case RoutineWait::Seconds: return Time::GameTime() + TIME_EPSILON >= s.until;
+        case RoutineWait::RealSeconds: return Time::RealtimeSinceStartup() + TIME_EPSILON >= s.until;
+        case RoutineWait::Predicate: return s.predicate && s.predicate();
+        case RoutineWait::PredicateWhile: return !s.predicate || !s.predicate();
+        case RoutineWait::Operation: return !s.op || s.op->IsDone();
+        case RoutineWait::Running: return !s.child || s.child->done;
+        default: return false;
+    }
+}
+
+void Prune() {
+    auto& a = R().active;
+    a.erase(std::remove_if(a.begin(), a.end(), [](const auto& s) { return s->done; }), a.end());
+}
+
+}  // namespace
+
+// ---- Routine ----
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (m_handle) m_handle.destroy();
+        m_handle = o.m_handle;
+        o.m_handle = nullptr;
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (m_handle) m_handle.destroy();
+}
+
+static Routine::WaitAwaiter SetWait(RoutineState* s, RoutineWait w) {
+    s->wait = w;
+    s->resumeFrame = NextFrameNumber();
+    return {s};
+}
+
+Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) { return SetWait(state, RoutineWait::Frame); }
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
+    state->until = Time::GameTime() + w.seconds;
+    return SetWait(state, RoutineWait::Seconds);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    state->until = Time::RealtimeSinceStartup() + w.seconds;
+    return SetWait(state, RoutineWait::RealSeconds);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitFrames w) {
+    auto a = SetWait(state, RoutineWait::Frame);
+    state->resumeFrame = Time::FrameCount() + static_cast<uint64_t>(std::max(1, w.frames));
+    return a;
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+    state->predicate = std::move(w.predicate);
+    return SetWait(state, RoutineWait::Predicate);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
+    state->predicate = std::move(w.predicate);
+    return SetWait(state, RoutineWait::PredicateWhile);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
+    auto a = SetWait(state, RoutineWait::EndOfFrame);
+    state->resumeFrame = (Engine::InFrame() && !R().endOfFramePassed) ? Time::FrameCount() : NextFrameNumber();
+    return a;
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+    state->op = std::move(op);
+    return SetWait(state, RoutineWait::Operation);
+}
+Routine::ChildAwaiter Routine::promise_type::await_transform(Routine child) { return {state, child.Release(), nullptr}; }
+Routine::HandleAwaiter Routine::promise_type::await_transform(const RoutineHandle& running) {
+    return {state, running.State()};
+}
+
+bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) {
+    if (!child) return false;
+    auto cs = std::make_shared<RoutineState>();
+    cs->self = cs;
+    cs->handle = child;
+    child.promise().state = cs.get();
+    cs->owner = state->owner;
+    cs->owned = state->owned;
+    childState = cs;
+    R().active.push_back(cs);
+    Resume(cs);
+    if (cs->done) return false;  // ran to its end without waiting
+    // Link both ways: the parent waits until the child finishes.
+    cs->parent = state->self;
+    state->child = cs;
+    state->wait = RoutineWait::Child;
+    return true;
+}
+
+void Routine::ChildAwaiter::await_resume() {
+    state->child.reset();
+    if (childState && childState->error) std::rethrow_exception(childState->error);
+}
+
+bool Routine::HandleAwaiter::await_ready() noexcept { return !target || target->done; }
+void Routine::HandleAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    state->child = target;
+    state->wait = RoutineWait::Running;
+    state->resumeFrame = NextFrameNumber();
+}
+
+// ---- RoutineHandle ----
+
+bool RoutineHandle::IsRunning() const {
+    auto s = m_state.lock();
+    return s && !s->done;
+}
+
+std::exception_ptr RoutineHandle::Error() const {
+    auto s = m_state.lock();
+    return s ? s->error : nullptr;
+}
+
+// ---- runner ----
+
+RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    auto s = std::make_shared<RoutineState>();
+    s->self = s;
+    s->handle = h;
+    h.promise().state = s.get();
+    if (owner) {
+        s->owner = owner;
+        s->owned = true;
+    }
+    R().active.push_back(s);
+    Resume(s);
+    return RoutineHandle(s);
+}
+
+void Routines::Stop(const RoutineHandle& handle) {
+    if (auto s = handle.State()) StopState(s.get());
+}
+
+void Routines::StopAll(const Behaviour* owner) {
+    if (!owner) return;
+    auto snapshot = R().active;
+    for (auto& s : snapshot)
+        if (s->owned && s->owner.Raw() == owner) StopState(s.get());
+}
+
+int Routines::RunningCount() {
+    int n = 0;
+    for (auto& s : R().active)
+        if (!s->done) ++n;
+    return n;
+}
+
+void Routines::Invoke(Behaviour* owner, std::function<void()> fn, float delay, float repeatRate, bool repeating) {
+    R().invokes.push_back(InvokeEntry{Ref<Behaviour>(owner), owner, std::move(fn), Time::GameTime() + delay, repeatRate,
+                                      repeating, Time::FrameCount()});
+}
+
+void Routines::CancelInvokes(const Behaviour* owner) {
+    for (auto& e : R().invokes)
+        if (e.ownerKey == owner) e.removed = true;
+}
+
+bool Routines::IsInvoking(const Behaviour* owner) {
+    for (auto& e : R().invokes)
+        if (e.ownerKey == owner && !e.removed && e.owner) return true;
+    return false;
+}
+
+void Routines::RunFramePass() {
+    auto& r = R();
+    r.endOfFramePassed = false;
+    uint64_t frame = Time::FrameCount();
+    auto snapshot = r.active;
+    for (auto& s : snapshot) {
+        if (s->done || s->stopped) continue;
+        if (s->owned && !s->owner) {
+            StopState(s.get());
+            continue;
+        }
+        if (s->wait == RoutineWait::EndOfFrame || s->wait == RoutineWait::Child || s->wait == RoutineWait::None) continue;
+        if (Ready(*s, frame)) Resume(s);
+    }
+    Prune();
+
+    // Delayed calls: due ones run in scheduling order; calls scheduled during this pass wait.
+    size_t n = r.invokes.size();
+    double now = Time::GameTime();
+    for (size_t i = 0; i < n && i < r.invokes.size(); ++i) {
+        InvokeEntry& e = r.invokes[i];
+        if (e.removed) continue;
+        if (!e.owner) {
+            e.removed = true;
+            continue;
+        }
+        if (frame <= e.scheduledFrame || now + TIME_EPSILON < e.due) continue;
+        std::function<void()> fn = e.fn;
+        Behaviour* owner = e.owner.Get();
+        if (e.repeating) {
+            e.due = e.rate > 0 ? e.due + e.rate : now;
+            if (e.due + TIME_EPSILON <= now) e.due = now + std::max(0.0f, e.rate);
+        } else {
+            e.removed = true;
+        }
+        if (fn) Engine::Guard(owner, "Invoke", fn);
+    }
+    r.invokes.erase(std::remove_if(r.invokes.begin(), r.invokes.end(), [](const InvokeEntry& e) { return e.removed; }),
+                    r.invokes.end());
+}
+
+void Routines::RunEndOfFramePass() {
+    auto& r = R();
+    uint64_t frame = Time::FrameCount();
+    auto snapshot = r.active;
+    for (auto& s : snapshot) {
+        if (s->done || s->stopped || s->wait != RoutineWait::EndOfFrame) continue;
+        if (s->owned && !s->owner) {
+            StopState(s.get());
+            continue;
+        }
+        if (frame >= s->resumeFrame) Resume(s);
+    }
+    r.endOfFramePassed = true;
+    Prune();
+}
+
+void Routines::ResetAll() {
+    auto& r = R();
+    auto old = std::move(r.active);
+    r.active.clear();
+    for (auto& s : old) {
+        s->done = true;
+        s->parent.reset();
+        s->child.reset();
+    }
+    old.clear();
+    r.invokes.clear();
+    r.endOfFramePassed = false;
+}
+
+}  // namespace Platform

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/Object.h"
+
+namespace Platform {
+
+class Behaviour;
+struct RoutineState;
+
+// Waits a routine can `co_await`.
+struct NextFrame {};                       // resume in the next frame
+struct WaitForSeconds { float seconds; };  // scaled game time
+struct WaitForSecondsRealtime { float seconds; };
+struct WaitFrames { int frames; };
+struct WaitUntil { std::function<bool()> predicate; };
+struct WaitWhile { std::function<bool()> predicate; };
+struct WaitForEndOfFrame {};
+
+class RoutineHandle;
+
+// A resumable routine: a C++20 coroutine that the engine advances once per frame.
+// Started on a behaviour (Behaviour::StartRoutine), it runs at once to its first wait
+// and ends with its host. `co_await` of another Routine runs it to its end first; its
+// failure continues in the awaiting routine.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        void await_suspend(Handle) noexcept {}
+        void await_resume() noexcept {}
+    };
+
+    struct WaitAwaiter {
+        RoutineState* state;
+        bool await_ready() noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) noexcept {}
+        void await_resume() noexcept {}
+    };
+
+    struct ChildAwaiter {
+        RoutineState* state;
+        Handle child;
+        std::shared_ptr<RoutineState> childState;
+        bool await_ready() noexcept { return false; }
+        bool await_suspend(std::coroutine_handle<>);
+        void await_resume();
+    };
+
+    struct HandleAwaiter {
+        RoutineState* state;
+        std::shared_ptr<RoutineState> target;
+        bool await_ready() noexcept;
+        void await_suspend(std::coroutine_handle<>) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        RoutineState* state = nullptr;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        WaitAwaiter await_transform(NextFrame);
+        WaitAwaiter await_transform(WaitForSeconds w);
+        WaitAwaiter await_transform(WaitForSecondsRealtime w);
+        WaitAwaiter await_transform(WaitFrames w);
+        WaitAwaiter await_transform(WaitUntil w);
+        WaitAwaiter await_transform(WaitWhile w);
+        WaitAwaiter await_transform(WaitForEndOfFrame);
+        WaitAwaiter await_transform(std::shared_ptr<AsyncOperation> op);
+        template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
+        WaitAwaiter await_transform(std::shared_ptr<Op> op) {
+            return await_transform(std::static_pointer_cast<AsyncOperation>(std::move(op)));
+        }
+        ChildAwaiter await_transform(Routine child);
+        HandleAwaiter await_transform(const RoutineHandle& running);
+    };
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : m_handle(o.m_handle) { o.m_handle = nullptr; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+
+    bool Valid() const { return static_cast<bool>(m_handle); }
+    Handle Release() {
+        Handle h = m_handle;
+        m_handle = nullptr;
+        return h;
+    }
+
+private:
+    explicit Routine(Handle h) : m_handle(h) {}
+    Handle m_handle = nullptr;
+};
+
+// A running routine.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : m_state(std::move(s)) {}
+    bool IsRunning() const;
+    bool IsDone() const { return !IsRunning(); }
+    // The failure that ended it, if any.
+    std::exception_ptr Error() const;
+    bool operator==(const RoutineHandle& o) const { return m_state.lock() == o.m_state.lock(); }
+    explicit operator bool() const { return !m_state.expired(); }
+    std::shared_ptr<RoutineState> State() const { return m_state.lock(); }
+
+private:
+    std::weak_ptr<RoutineState> m_state;
+};
+
+// The routine runner.
+struct Routines {
+    // Starts a routine hosted by `owner` (or by nobody: it then runs to its end).
+    static RoutineHandle Start(Behaviour* owner, Routine routine);
+    static void Stop(const RoutineHandle& handle);
+    static void StopAll(const Behaviour* owner);
+    static int RunningCount();
+
+    // Delayed and repeating calls of a behaviour (game time).
+    static void Invoke(Behaviour* owner, std::function<void()> fn, float delay, float repeatRate, bool repeating);
+    static void CancelInvokes(const Behaviour* owner);
+    static bool IsInvoking(const Behaviour* owner);
+
+    // Engine passes.
+    static void RunFramePass();
+    static void RunEndOfFramePass();
+    static void ResetAll();
+};
+
+}  // namespace Platform

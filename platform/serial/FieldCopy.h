@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/serial/Reflect.h"
+
+namespace Platform {
+
+using ObjectRemap = std::function<Object*(Object*)>;
+
+namespace detail {
+
+template <class F>
+void CopyField(F& dst, const F& src, const ObjectRemap& remap);
+
+struct FieldCollector {
+    std::vector<void*> fields;
+    template <class F>
+    void operator()(const char*, F& f) {
+        fields.push_back(&f);
+    }
+};
+
+struct FieldAssigner {
+    const std::vector<void*>& fields;
+    const ObjectRemap& remap;
+    size_t index = 0;
+    template <class F>
+    void operator()(const char*, F& f) {
+        CopyField(f, *static_cast<const F*>(fields[index++]), remap);
+    }
+};
+
+template <class F>
+void CopyField(F& dst, const F& src, const ObjectRemap& remap) {
+    if constexpr (IsRef<F>::value) {
+        using Target = std::remove_pointer_t<decltype(src.Get())>;
+        Object* target = src.Get();
+        if (remap && target) {
+            Object* mapped = remap(target);
+            if (mapped) {
+                dst = F(dynamic_cast<Target*>(mapped));
+                return;
+            }
+        }
+        dst = src;
+    } else if constexpr (IsVector<F>::value) {
+        dst.clear();
+        dst.reserve(src.size());
+        for (const auto& e : src) {
+            dst.emplace_back();
+            CopyField(dst.back(), e, remap);
+        }
+    } else if constexpr (HasReflect<F>) {
+        FieldCollector c;
+        const_cast<F&>(src).Reflect(c);
+        FieldAssigner a{c.fields, remap};
+        dst.Reflect(a);
+    } else {
+        dst = src;
+    }
+}
+
+}  // namespace detail
+
+// Copies the reflected fields of src into dst; references into the original tree are
+// remapped to their copies when `remap` knows them.
+template <class T>
+void CopyFields(const T& src, T& dst, const ObjectRemap& remap = {}) {
+    if constexpr (HasReflect<T>) {
+        detail::FieldCollector c;
+        const_cast<T&>(src).Reflect(c);
+        detail::FieldAssigner a{c.fields, remap};
+        dst.Reflect(a);
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/serial/Json.h"
+
+namespace Platform {
+
+class SceneObject;
+
+// Authored object trees (scenes and templates):
+//   { "name": "Panel", "active": true, "layer": 5, "tag": "Untagged",
+//     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
+//     "components": [ { "type": "Tovasi.UI.Button", "enabled": true, ...fields } ],
+//     "children": [ ...trees ] }
+// A reference field holds the path of its target ("Panel/Button"), resolved once the whole
+// tree stands. Objects are built detached and without hooks; the caller places and wakes them.
+struct ObjectTree {
+    static SceneObject* Build(const Json& node, JsonReadContext& ctx);
+    // Points `ctx` at the given roots for path look-ups ("Root/Child" or, within a single
+    // template, a path relative to its root) and resolves the pending references.
+    static void Resolve(JsonReadContext& ctx, const std::vector<SceneObject*>& roots, bool relativeToSingleRoot);
+    // Writes an object tree in the same form (fields of registered component types).
+    static Json Write(const SceneObject* root);
+};
+
+}  // namespace Platform
