@@ -1,3 +1,10 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() { std::puts("tovasi"); return 0; }
+#include "app/Player.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    return Tovasi::App::RunCommandLine(args, std::cout, std::cerr);
+}

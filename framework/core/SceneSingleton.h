@@ -14,18 +14,24 @@
 namespace Orvane {
 
 // A manager that lives on a scene object: found in the loaded scenes or created on first
-// use of I(), kept across scene loads, and gone for the rest of the run once destroyed.
+// use of I(), kept across scene loads. Once the held instance is destroyed (normally at
+// application quit) I() yields null for the rest of the run.
+//
+// Subclasses that override Awake or OnDestroy call the base first.
 template <class T>
 class SceneSingleton : public Platform::Behaviour {
 public:
+    // When set, the notes of I() go to the log at information level.
     static inline bool IS_DEBUG_LOG = false;
 
     static T* I() {
+        // Read outside the lock: a plain flag, written only by destruction hooks.
         if (applicationIsQuitting) {
             DebugLog("[Singleton] Instance '" + Platform::TypeFullName<T>() +
                      "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
+        // Re-entrant: adding a new component runs its Awake, which reads I() again.
         std::lock_guard<std::recursive_mutex> lock(Mutex());
         EnsureResetRegistered();
         if (!instance) {
@@ -48,9 +54,11 @@ public:
         return instance.Get();
     }
 
-    static bool HasCreated() { return !Platform::FindObjectsOfType<T>().empty(); }
+    // True when an active object of the loaded scenes holds a T.
+    static bool HasCreated() { return Platform::FindObjectOfType<T>() != nullptr; }
 
 protected:
+    // Marks the held instance (not necessarily this component) to survive scene loads.
     void Awake() override {
         Behaviour::Awake();
         if (T* held = I()) Platform::SceneManager::DontDestroyOnLoad(held->Owner());
@@ -58,9 +66,11 @@ protected:
 
     void OnDestroy() override {
         Behaviour::OnDestroy();
+        EnsureResetRegistered();
         // Only the held instance's end (or the application's) closes the accessor; a stray
         // duplicate being destroyed leaves the held manager reachable.
-        if (instance.Raw() == this || Platform::Engine::IsQuitting()) applicationIsQuitting = true;
+        if (instance.Raw() == static_cast<const Platform::Behaviour*>(this) || Platform::Engine::IsQuitting())
+            applicationIsQuitting = true;
     }
 
     static void DebugLog(const std::string& text) {
@@ -80,6 +90,7 @@ private:
             Platform::RegisterReset([] {
                 instance.Reset();
                 applicationIsQuitting = false;
+                IS_DEBUG_LOG = false;
             });
             return true;
         }();
@@ -87,11 +98,11 @@ private:
     }
 };
 
-// A scene singleton whose instance stays with its scene.
+// A scene singleton whose instance stays with its scene (not kept across scene loads).
 template <class T>
 class SingleSceneSingleton : public SceneSingleton<T> {
 protected:
-    void Awake() override {}
+    void Awake() override { Platform::Behaviour::Awake(); }
 };
 
 }  // namespace Orvane

@@ -1,7 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <unordered_map>
 
 #include "platform/core/AsyncOperation.h"
@@ -38,16 +38,24 @@ EngineState& E() {
     return s;
 }
 
-std::map<FramePhase, std::vector<std::function<void()>>>& Hooks() {
-    static std::map<FramePhase, std::vector<std::function<void()>>> h;
+constexpr size_t PHASE_COUNT = static_cast<size_t>(FramePhase::Destroy) + 1;
+
+// Shared so that a hook running while another is added is never moved under itself.
+using PhaseHookList = std::vector<std::shared_ptr<const std::function<void()>>>;
+
+std::array<PhaseHookList, PHASE_COUNT>& Hooks() {
+    static std::array<PhaseHookList, PHASE_COUNT> h;
     return h;
 }
 
 void RunHooks(FramePhase phase) {
-    auto& h = Hooks();
-    auto it = h.find(phase);
-    if (it == h.end()) return;
-    for (auto& fn : it->second) Engine::Guard(nullptr, "frame pass", fn);
+    auto& list = Hooks()[static_cast<size_t>(phase)];
+    // A hook may add another; it runs from the next frame.
+    size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<const std::function<void()>> fn = list[i];
+        Engine::Guard(nullptr, "frame pass", *fn);
+    }
 }
 
 void RunStarts() {
@@ -87,8 +95,10 @@ void CompactBehaviours() {
 void RunOperations() {
     auto& e = E();
     uint64_t frame = Time::FrameCount();
-    auto ops = e.ops;  // completion callbacks may schedule more
-    for (auto& op : ops) {
+    // Completion callbacks may schedule more; those are appended and wait for a later frame.
+    size_t count = e.ops.size();
+    for (size_t i = 0; i < count && i < e.ops.size(); ++i) {
+        std::shared_ptr<AsyncOperation> op = e.ops[i];
         if (op->IsDone() || op->StartFrame() >= frame) continue;
         bool done = false;
         Engine::Guard(nullptr, "async operation", [&] { done = op->Advance(); });
@@ -135,10 +145,14 @@ void Engine::Step(float unscaledDelta) {
     RunHooks(FramePhase::Clocks);
     RunHooks(FramePhase::Input);
     RunStarts();
+    RunHooks(FramePhase::Start);
     RunBehaviourPass(false);
+    RunHooks(FramePhase::Update);
     Routines::RunFramePass();
+    RunHooks(FramePhase::Routines);
     RunHooks(FramePhase::Tweens);
     RunBehaviourPass(true);
+    RunHooks(FramePhase::LateUpdate);
     RunOperations();
     RunHooks(FramePhase::AsyncLoads);
     RunHooks(FramePhase::Render);
@@ -167,9 +181,13 @@ void Engine::StepSeconds(double seconds, float fps) {
 void Engine::Quit() {
     auto& e = E();
     if (e.quitting) return;
-    auto list = e.behaviours;
-    for (auto& r : list)
-        if (Behaviour* b = r.Get()) Guard(b, "OnApplicationQuit", [b] { ComponentHooks::Quit(b); });
+    // Behaviours that have come to life (templates and never-active objects are not told).
+    size_t count = e.behaviours.size();
+    for (size_t i = 0; i < count && i < e.behaviours.size(); ++i) {
+        Behaviour* b = e.behaviours[i].Get();
+        if (b && b->IsAwake() && b->Owner() && b->Owner()->ActiveInHierarchy())
+            Guard(b, "OnApplicationQuit", [b] { ComponentHooks::Quit(b); });
+    }
     e.quitting = true;
     for (Scene* s : SceneManager::LoadedScenes()) {
         auto roots = s->GetRootGameObjects();
@@ -187,7 +205,10 @@ void Engine::Quit() {
 bool Engine::IsQuitting() { return E().quitting; }
 bool Engine::InFrame() { return E().inFrame; }
 
-void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) { Hooks()[phase].push_back(std::move(hook)); }
+void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    if (hook)
+        Hooks()[static_cast<size_t>(phase)].push_back(std::make_shared<const std::function<void()>>(std::move(hook)));
+}
 
 void Engine::RegisterBehaviour(Behaviour* b) { E().behaviours.emplace_back(b); }
 

@@ -64,20 +64,27 @@ private:
     int m_instanceId;
 };
 
-// Weak handle: empty once the object is destroyed.
+// Weak handle: empty once the object is destroyed. It also keeps the engine object behind
+// the target (for interface types) and how to make a handle of this type from an engine
+// object, so copies of object trees can remap it even where T is only declared.
 template <class T>
 class Ref {
 public:
+    using FromObjectFn = T* (*)(Object*);
+
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* obj) {
         if (obj) {
             m_life = obj->Life();
             m_ptr = obj;
+            m_object = AsObject(obj);
+            m_fromObject = &CastFrom;
         }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : m_life(other.LifeHandle()), m_ptr(other.Raw()) {}
+    Ref(const Ref<U>& other)
+        : m_life(other.LifeHandle()), m_ptr(other.Raw()), m_object(other.RawObject()), m_fromObject(&CastFrom) {}
 
     T* Get() const { return (m_life && m_life->alive) ? m_ptr : nullptr; }
     T* operator->() const { return Get(); }
@@ -86,6 +93,7 @@ public:
     void Reset() {
         m_life.reset();
         m_ptr = nullptr;
+        m_object = nullptr;
     }
 
     template <class U>
@@ -95,10 +103,42 @@ public:
 
     const std::shared_ptr<LifeToken>& LifeHandle() const { return m_life; }
     T* Raw() const { return m_ptr; }
+    Object* RawObject() const { return m_object; }
+    // The engine object behind a live target, or null.
+    Object* GetObject() const { return (m_life && m_life->alive) ? m_object : nullptr; }
+    // A handle of the same type to `obj`, empty when obj is not a T or this handle cannot tell.
+    Ref Rebound(Object* obj) const {
+        Ref out;
+        T* t = obj && m_fromObject ? m_fromObject(obj) : nullptr;
+        if (t) {
+            out.m_life = obj->Life();
+            out.m_ptr = t;
+            out.m_object = obj;
+            out.m_fromObject = m_fromObject;
+        }
+        return out;
+    }
 
 private:
+    static T* CastFrom(Object* o) {
+        if constexpr (std::is_polymorphic_v<T> || std::is_base_of_v<Object, T>)
+            return dynamic_cast<T*>(o);
+        else
+            return nullptr;
+    }
+    static Object* AsObject(T* obj) {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return const_cast<Object*>(static_cast<const Object*>(obj));
+        else if constexpr (std::is_polymorphic_v<T>)
+            return dynamic_cast<Object*>(const_cast<std::remove_const_t<T>*>(obj));
+        else
+            return nullptr;
+    }
+
     std::shared_ptr<LifeToken> m_life;
     T* m_ptr = nullptr;
+    Object* m_object = nullptr;
+    FromObjectFn m_fromObject = nullptr;
 };
 
 // True when the pointer refers to a live object (the engine's implicit null test).

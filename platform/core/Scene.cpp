@@ -37,7 +37,7 @@ struct ParsedScene {
 
 bool ParseSceneFile(const std::string& name, ParsedScene& out) {
     std::string rel = "Scenes/" + name + ".scene.json";
-    if (name.find("..") != std::string::npos) {
+    if (!Resources::IsSafePath(name)) {
         Log::Error("Scene '" + name + "' couldn't be loaded: bad scene name.");
         return false;
     }
@@ -65,7 +65,8 @@ void BuildScene(Scene* scene, const Json& json) {
     ctx.where = scene->Path();
     std::vector<SceneObject*> roots;
     if (auto it = json.find("objects"); it != json.end() && it->is_array())
-        for (const Json& node : *it) roots.push_back(ObjectTree::Build(node, ctx));
+        for (const Json& node : *it)
+            if (SceneObject* root = ObjectTree::Build(node, ctx)) roots.push_back(root);
     for (SceneObject* r : roots) r->AttachToScene(scene);
     ObjectTree::Resolve(ctx, roots, false);
     std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
@@ -208,9 +209,13 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
     return nullptr;
 }
 
-int SceneManager::SceneCount() { return static_cast<int>(SS().loaded.size()); }
+int SceneManager::SceneCount() {
+    GetActiveScene();  // there is always a scene
+    return static_cast<int>(SS().loaded.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) {
+    GetActiveScene();
     auto& l = SS().loaded;
     return index >= 0 && index < static_cast<int>(l.size()) ? l[static_cast<size_t>(index)] : nullptr;
 }

@@ -256,11 +256,17 @@ void SceneObject::AttachToScene(Scene* scene) {
 }
 
 SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
+    return InstantiateMapped(original, parent, worldPositionStays, nullptr);
+}
+
+SceneObject* SceneObject::InstantiateMapped(const SceneObject* original, Transform* parent, bool worldPositionStays,
+                                            std::unordered_map<Object*, Object*>* mapOut) {
     if (!original || !original->IsAlive()) {
         Log::Error("Instantiate: the object you want to instantiate is null.");
         return nullptr;
     }
-    std::unordered_map<Object*, Object*> map;
+    std::unordered_map<Object*, Object*> localMap;
+    std::unordered_map<Object*, Object*>& map = mapOut ? *mapOut : localMap;
     ClonePairs pairs;
     SceneObject* copy = CloneTree(original, map, pairs);
     ObjectRemap remap = [&map](Object* o) -> Object* {
@@ -292,28 +298,6 @@ SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* pa
     copy->m_activeSelf = srcActive;
     if (copy->ActiveInHierarchy()) copy->PropagateActivation(true);
     return copy;
-}
-
-Component* SceneObject::FindCopyOf(const SceneObject* srcRoot, const Component* srcComponent) const {
-    // Path of indices from the original root to the component's object.
-    std::vector<int> path;
-    const SceneObject* o = srcComponent->Owner();
-    while (o && o != srcRoot) {
-        path.push_back(o->GetTransform()->GetSiblingIndex());
-        o = o->Parent();
-    }
-    if (o != srcRoot) return nullptr;
-    const SceneObject* dst = this;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        Transform* c = dst->GetTransform()->GetChild(*it);
-        if (!c) return nullptr;
-        dst = c->Owner();
-    }
-    const SceneObject* src = srcComponent->Owner();
-    for (size_t i = 0; i < src->m_components.size(); ++i)
-        if (src->m_components[i].get() == srcComponent)
-            return i < dst->m_components.size() ? dst->m_components[i].get() : nullptr;
-    return nullptr;
 }
 
 SceneObject* SceneObject::CloneTree(const SceneObject* src, std::unordered_map<Object*, Object*>& map,

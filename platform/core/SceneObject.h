@@ -94,13 +94,21 @@ public:
     // objects and components inside the tree point at their copies.
     static SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr,
                                     bool worldPositionStays = false);
+    // Copies the tree of the component's object and returns the copy of that component.
     template <class T>
     static T* Instantiate(const T* component, Transform* parent = nullptr, bool worldPositionStays = false) {
-        if (!component) return nullptr;
-        const SceneObject* src = component->Owner();
-        SceneObject* copy = Instantiate(src, parent, worldPositionStays);
-        return copy ? static_cast<T*>(copy->FindCopyOf(src, component)) : nullptr;
+        if (!component || !component->Owner()) {
+            Instantiate(static_cast<const SceneObject*>(nullptr), parent, worldPositionStays);  // logs
+            return nullptr;
+        }
+        std::unordered_map<Object*, Object*> map;
+        if (!InstantiateMapped(component->Owner(), parent, worldPositionStays, &map)) return nullptr;
+        auto it = map.find(const_cast<Object*>(static_cast<const Object*>(component)));
+        return it == map.end() ? nullptr : dynamic_cast<T*>(it->second);
     }
+    // Instantiate, also giving the map from original objects and components to their copies.
+    static SceneObject* InstantiateMapped(const SceneObject* original, Transform* parent, bool worldPositionStays,
+                                          std::unordered_map<Object*, Object*>* mapOut);
 
     // Engine internals: objects built without hooks (copies, authored trees) are made
     // detached, linked, placed, then woken as a whole.
@@ -126,7 +134,6 @@ private:
         for (auto* t : GetComponents<T>()) out.push_back(t);
         for (Transform* child : m_transform->Children()) child->Owner()->CollectInChildren(out, includeInactive);
     }
-    Component* FindCopyOf(const SceneObject* srcRoot, const Component* srcComponent) const;
 
     using ClonePairs = std::vector<std::pair<const Component*, Component*>>;
     static SceneObject* CloneTree(const SceneObject* src, std::unordered_map<Object*, Object*>& map, ClonePairs& pairs);

@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+enum class Space { World = 0, Self = 1 };
+
 // Placement of a scene object: local position, rotation and scale relative to the parent,
 // and the ordered list of children.
 class Transform : public Component {
@@ -43,8 +45,17 @@ public:
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(Rotation()) * d; }
 
-    void Translate(Vector3 delta) { SetPosition(Position() + delta); }
-    void Rotate(Vector3 euler) { SetLocalRotation(m_localRotation * Quaternion::Euler(euler)); }
+    // Moves along this object's own axes unless told to use world axes, as the engine does.
+    void Translate(Vector3 delta, Space relativeTo = Space::Self) {
+        SetPosition(Position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+    }
+    void Rotate(Vector3 euler, Space relativeTo = Space::Self) {
+        Quaternion q = Quaternion::Euler(euler);
+        if (relativeTo == Space::Self)
+            SetLocalRotation(m_localRotation * q);
+        else
+            SetRotation(q * Rotation());
+    }
 
     Transform* Parent() const { return m_parent; }
     // Moves this object under `parent` (or to the root of its scene when null). With

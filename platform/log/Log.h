@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -27,6 +29,31 @@ struct Log {
     static void RemoveCapture(int id);
     static void SetEcho(bool echo);
     static bool Echo();
+};
+
+// Collects the log lines written while it lives (for tests); removes its hook when it goes.
+class LogCapture {
+public:
+    LogCapture() {
+        m_id = Log::AddCapture([this](LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
+    }
+    ~LogCapture() { Log::RemoveCapture(m_id); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Lines of at least `level` that contain `text`.
+    int Count(std::string_view text, LogLevel level = LogLevel::Info) const {
+        int n = 0;
+        for (const auto& [l, line] : lines)
+            if (l >= level && line.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    bool Contains(std::string_view text, LogLevel level = LogLevel::Info) const { return Count(text, level) > 0; }
+
+    std::vector<std::pair<LogLevel, std::string>> lines;
+
+private:
+    int m_id = 0;
 };
 
 }  // namespace Platform

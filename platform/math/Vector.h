@@ -21,7 +21,8 @@ struct Vector2 {
     Vector2 operator/(float s) const { return {x / s, y / s}; }
     Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
     Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    bool operator==(const Vector2&) const = default;
+    // Equal within the engine's tolerance (squared distance below 1e-10), as the engine compares vectors.
+    bool operator==(const Vector2& o) const { return (*this - o).SqrMagnitude() < 9.99999944e-11f; }
 
     float SqrMagnitude() const { return x * x + y * y; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
@@ -58,7 +59,7 @@ struct Vector3 {
     Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
     Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
     Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    bool operator==(const Vector3&) const = default;
+    bool operator==(const Vector3& o) const { return (*this - o).SqrMagnitude() < 9.99999944e-11f; }
 
     float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
@@ -83,7 +84,10 @@ struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
     constexpr Vector4() = default;
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-    bool operator==(const Vector4&) const = default;
+    bool operator==(const Vector4& o) const {
+        float dx = x - o.x, dy = y - o.y, dz = z - o.z, dw = w - o.w;
+        return dx * dx + dy * dy + dz * dz + dw * dw < 9.99999944e-11f;
+    }
     template <class V> void Reflect(V& v) { v("x", x); v("y", y); v("z", z); v("w", w); }
 };
 
@@ -95,7 +99,8 @@ struct Quaternion {
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
-    bool operator==(const Quaternion&) const = default;
+    // Same rotation within the engine's tolerance on the dot product.
+    bool operator==(const Quaternion& o) const { return Dot(*this, o) > 0.999999f; }
 
     Quaternion operator*(const Quaternion& r) const {
         return {w * r.x + x * r.w + y * r.z - z * r.y, w * r.y + y * r.w + z * r.x - x * r.z,

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/serial/ObjectTree.h"
@@ -14,18 +15,9 @@ namespace Platform {
 
 namespace {
 
-struct CacheKey {
-    std::string path;
-    std::type_index type;
-    bool operator<(const CacheKey& o) const {
-        if (path != o.path) return path < o.path;
-        return type < o.type;
-    }
-};
-
 struct ResourceState {
     std::string contentRoot;
-    std::map<CacheKey, std::shared_ptr<Object>> cache;
+    std::multimap<std::string, std::shared_ptr<Object>> cache;  // by resource path
 };
 
 std::string DefaultContentRoot() {
@@ -73,7 +65,10 @@ bool ResourceRequest::Advance() {
     return true;
 }
 
-Prefab::~Prefab() = default;
+Prefab::~Prefab() {
+    // The template tree is the asset's own; it never woke, so no hooks run.
+    if (SceneObject* root = m_root.Get(); root && !Engine::Resetting()) Object::DestroyImmediate(root);
+}
 
 void Prefab::SetRoot(SceneObject* root) { m_root = root; }
 
@@ -83,9 +78,7 @@ SceneObject* Prefab::Instantiate(Transform* parent, bool worldPositionStays) con
         Log::Error("[Prefab] '" + Name() + "' has no object to copy.");
         return nullptr;
     }
-    SceneObject* copy = SceneObject::Instantiate(root, parent, worldPositionStays);
-    if (copy) copy->SetName(root->Name());
-    return copy;
+    return SceneObject::Instantiate(root, parent, worldPositionStays);
 }
 
 void Resources::SetContentRoot(const std::string& dir) {
@@ -95,9 +88,21 @@ void Resources::SetContentRoot(const std::string& dir) {
 
 const std::string& Resources::ContentRoot() { return S().contentRoot; }
 
+bool Resources::IsSafePath(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& endings) {
     // Resource paths never leave the content folder.
-    if (path.find("..") != std::string::npos) {
+    if (!IsSafePath(path)) {
         Log::Error("[Resources] refused path outside the content folder: " + path);
         return {};
     }
@@ -118,7 +123,7 @@ std::optional<std::string> Resources::ReadText(const std::string& file) {
     return ss.str();
 }
 
-std::shared_ptr<Asset> Resources::LoadJsonAsset(const std::string& path, std::type_index wanted,
+std::shared_ptr<Asset> Resources::LoadJsonAsset(const std::string& path, std::type_index,
                                                 const std::function<std::shared_ptr<Asset>()>& create,
                                                 const std::function<void(Asset&, const Json&, JsonReadContext&)>& read,
                                                 const std::function<bool(Asset*)>& isWanted) {
@@ -131,20 +136,25 @@ std::shared_ptr<Asset> Resources::LoadJsonAsset(const std::string& path, std::ty
         return nullptr;
     }
     std::shared_ptr<Asset> asset;
-    if (j.is_object() && j.contains("$type") && j["$type"].is_string()) {
-        std::string type = j["$type"].get<std::string>();
-        const AssetTypeInfo* info = AssetTypes::FindByName(type);
+    // "$type" names the registered type to make, which must be the one asked for or a subtype.
+    if (j.is_object() && j.contains("$type")) {
+        const Json& named = j["$type"];
+        std::string type = named.is_string() ? named.get<std::string>() : std::string();
+        const AssetTypeInfo* info = type.empty() ? nullptr : AssetTypes::FindByName(type);
         std::shared_ptr<Asset> made = info ? info->create() : nullptr;
         if (made && isWanted(made.get())) {
             asset = made;
             JsonReadContext ctx;
             ctx.where = path;
             info->read(*asset, j, ctx);
-        } else if (!info || !AssetTypes::Find(wanted) || info != AssetTypes::Find(wanted)) {
+        } else {
             std::shared_ptr<Asset> probe = create();
-            if (!made || typeid(*made) != typeid(*probe))
-                Log::Warning("[Resources] asset '" + path + "' names type '" + type + "', read as " +
+            if (!info)
+                Log::Warning("[Resources] asset '" + path + "' names unknown type '" + type + "', read as " +
                              ShortNameOf(DottedName(typeid(*probe))));
+            else if (typeid(*made) != typeid(*probe))
+                Log::Warning("[Resources] asset '" + path + "' names type '" + type + "', which is not a " +
+                             ShortNameOf(DottedName(typeid(*probe))) + "; read as that");
         }
     }
     if (!asset) {
@@ -189,6 +199,7 @@ std::shared_ptr<Prefab> ResourceLoader<Prefab>::Load(const std::string& path) {
     JsonReadContext ctx;
     ctx.where = path;
     SceneObject* root = ObjectTree::Build(j, ctx);
+    if (!root) return nullptr;
     ObjectTree::Resolve(ctx, {root}, true);
     auto prefab = std::make_shared<Prefab>();
     prefab->SetName(fs::path(path).filename().string());
@@ -196,19 +207,21 @@ std::shared_ptr<Prefab> ResourceLoader<Prefab>::Load(const std::string& path) {
     return prefab;
 }
 
-std::shared_ptr<Object> Resources::Cached(const std::string& path, std::type_index type) {
+std::shared_ptr<Object> Resources::Cached(const std::string& path, const std::function<bool(Object*)>& isWanted) {
     auto& c = S().cache;
-    auto it = c.find({path, type});
-    if (it == c.end()) return nullptr;
-    if (!it->second->IsAlive()) {
-        c.erase(it);
-        return nullptr;
+    for (auto it = c.lower_bound(path); it != c.end() && it->first == path;) {
+        if (!it->second->IsAlive()) {
+            it = c.erase(it);
+            continue;
+        }
+        if (isWanted(it->second.get())) return it->second;
+        ++it;
     }
-    return it->second;
+    return nullptr;
 }
 
-void Resources::Store(const std::string& path, std::type_index type, std::shared_ptr<Object> obj) {
-    S().cache[{path, type}] = std::move(obj);
+void Resources::Store(const std::string& path, std::type_index, std::shared_ptr<Object> obj) {
+    S().cache.emplace(path, std::move(obj));
 }
 
 void Resources::UnloadUnusedAssets() {
@@ -224,7 +237,7 @@ void Resources::UnloadUnusedAssets() {
 void Resources::UnloadAsset(const std::string& path) {
     auto& c = S().cache;
     for (auto it = c.begin(); it != c.end();) {
-        if (it->first.path == path)
+        if (it->first == path)
             it = c.erase(it);
         else
             ++it;
@@ -232,11 +245,17 @@ void Resources::UnloadAsset(const std::string& path) {
 }
 
 bool Resources::IsCached(const std::string& path) {
-    for (auto& [k, v] : S().cache)
-        if (k.path == path) return true;
-    return false;
+    return S().cache.count(path) > 0;
 }
 
 void Resources::ResetCache() { S().cache.clear(); }
+
+namespace {
+// A fresh run loads every asset anew (the content root is configuration and stays).
+[[maybe_unused]] const bool s_resetRegistered = [] {
+    RegisterReset([] { Resources::ResetCache(); });
+    return true;
+}();
+}  // namespace
 
 }  // namespace Platform

@@ -37,7 +37,7 @@ public:
 };
 
 // An object template ("PATH.prefab.json"): a tree that is never woken itself; copies are made
-// with Instantiate.
+// with Instantiate (named "NAME(Clone)", as the engine names copies). The tree goes with the asset.
 class Prefab : public Asset {
 public:
     ~Prefab() override;
@@ -103,14 +103,17 @@ public:
     // The file for a resource path and an ending (".json"), or empty when it does not exist.
     static std::string FindFile(const std::string& path, const std::vector<std::string>& endings);
     static std::optional<std::string> ReadText(const std::string& file);
+    // A resource path stays inside the content folder: relative, with no ".." part.
+    static bool IsSafePath(const std::string& path);
 
     // The asset at `path`, loaded once per run and type; null when there is none.
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
-        std::type_index key(typeid(T));
-        if (auto cached = Cached(path, key)) return std::dynamic_pointer_cast<T>(cached);
+        // One instance per path: a cached asset of this type (or of a subtype) is shared.
+        if (auto cached = Cached(path, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }))
+            return std::dynamic_pointer_cast<T>(cached);
         std::shared_ptr<T> loaded = ResourceLoader<T>::Load(path);
-        if (loaded) Store(path, key, loaded);
+        if (loaded) Store(path, std::type_index(typeid(T)), loaded);
         return loaded;
     }
     // Loads over frames: the request completes in the loading pass of a later frame.
@@ -134,7 +137,7 @@ public:
     static void ResetCache();
 
 private:
-    static std::shared_ptr<Object> Cached(const std::string& path, std::type_index type);
+    static std::shared_ptr<Object> Cached(const std::string& path, const std::function<bool(Object*)>& isWanted);
     static void Store(const std::string& path, std::type_index type, std::shared_ptr<Object> obj);
 };
 
@@ -165,6 +168,11 @@ template <>
 struct ResourceLoader<Prefab> {
     static std::shared_ptr<Prefab> Load(const std::string& path);
 };
+
+template <class T>
+std::shared_ptr<T> LoadAssetForJson(const std::string& path) {
+    return Resources::Load<T>(path);
+}
 
 }  // namespace Platform
 

@@ -22,8 +22,9 @@ struct RoutineState {
     double until = 0;
     std::function<bool()> predicate;
     std::shared_ptr<AsyncOperation> op;
-    std::shared_ptr<RoutineState> child;   // routine this one waits for
-    std::weak_ptr<RoutineState> parent;    // routine waiting for this one
+    std::shared_ptr<RoutineState> child;    // nested routine this one runs and waits for (stops with it)
+    std::shared_ptr<RoutineState> awaited;  // independent routine this one waits for (left running)
+    std::weak_ptr<RoutineState> parent;     // routine waiting for this one as its nested routine
     std::weak_ptr<RoutineState> self;
     bool running = false;
     bool done = false;
@@ -42,7 +43,7 @@ constexpr double TIME_EPSILON = 1e-7;
 struct InvokeEntry {
     Ref<Behaviour> owner;
     const Behaviour* ownerKey;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;  // shared: a call holds it without copying the callable
     double due;
     float rate;
     bool repeating;
@@ -99,12 +100,14 @@ void Resume(const std::shared_ptr<RoutineState>& keep) {
     if (s->stopped) {
         s->done = true;
         DestroyFrame(s);
+        s->awaited.reset();
         if (auto p = s->parent.lock(); p && !p->done && !p->stopped && p->wait == RoutineWait::Child) {
             p->wait = RoutineWait::Frame;
             p->resumeFrame = 0;
         }
         return;
     }
+    if (s->wait != RoutineWait::Running) s->awaited.reset();
     if (s->handle.done()) Finish(s);
 }
 
@@ -112,9 +115,11 @@ void Finish(RoutineState* s) {
     s->done = true;
     s->error = s->handle.promise().error;
     auto parent = s->parent.lock();
-    bool parentWaits = parent && !parent->done && !parent->stopped && parent->wait == RoutineWait::Child &&
-                       parent->child.get() == s;
-    if (s->error && !parentWaits) {
+    bool parentLinked = parent && !parent->done && !parent->stopped && parent->child.get() == s;
+    // A nested routine that ends during its first run (inside the awaiting routine) is picked up
+    // by the awaiter itself; one that ends later resumes the routine waiting for it.
+    bool parentWaits = parentLinked && parent->wait == RoutineWait::Child && !parent->running;
+    if (s->error && !parentLinked) {
         std::string what = "routine failed";
         try {
             std::rethrow_exception(s->error);
@@ -138,7 +143,7 @@ bool Ready(const RoutineState& s, uint64_t frame) {
         case RoutineWait::Predicate: return s.predicate && s.predicate();
         case RoutineWait::PredicateWhile: return !s.predicate || !s.predicate();
         case RoutineWait::Operation: return !s.op || s.op->IsDone();
-        case RoutineWait::Running: return !s.child || s.child->done;
+        case RoutineWait::Running: return !s.awaited || s.awaited->done;
         default: return false;
     }
 }
@@ -216,13 +221,19 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) {
     cs->owner = state->owner;
     cs->owned = state->owned;
     childState = cs;
-    R().active.push_back(cs);
-    Resume(cs);
-    if (cs->done) return false;  // ran to its end without waiting
-    // Link both ways: the parent waits until the child finishes.
+    // Link both ways first: the awaiting routine waits until the nested one ends, and a
+    // failure during the nested routine's first run belongs to the awaiting one.
     cs->parent = state->self;
     state->child = cs;
     state->wait = RoutineWait::Child;
+    R().active.push_back(cs);
+    Resume(cs);
+    if (cs->done || state->stopped) {
+        // Ran to its end (or was stopped) without waiting: go on at once.
+        if (state->stopped) return true;  // the runner ends the awaiting routine when it suspends
+        state->wait = RoutineWait::None;
+        return false;
+    }
     return true;
 }
 
@@ -233,7 +244,7 @@ void Routine::ChildAwaiter::await_resume() {
 
 bool Routine::HandleAwaiter::await_ready() noexcept { return !target || target->done; }
 void Routine::HandleAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
-    state->child = target;
+    state->awaited = target;
     state->wait = RoutineWait::Running;
     state->resumeFrame = NextFrameNumber();
 }
@@ -274,9 +285,12 @@ void Routines::Stop(const RoutineHandle& handle) {
 
 void Routines::StopAll(const Behaviour* owner) {
     if (!owner) return;
-    auto snapshot = R().active;
-    for (auto& s : snapshot)
-        if (s->owned && s->owner.Raw() == owner) StopState(s.get());
+    // Index walk: stopping never removes entries, and one started meanwhile is appended.
+    auto& a = R().active;
+    for (size_t i = 0; i < a.size(); ++i) {
+        RoutineState* s = a[i].get();
+        if (s->owned && !s->done && s->owner.Raw() == owner) StopState(s);
+    }
 }
 
 int Routines::RunningCount() {
@@ -287,8 +301,10 @@ int Routines::RunningCount() {
 }
 
 void Routines::Invoke(Behaviour* owner, std::function<void()> fn, float delay, float repeatRate, bool repeating) {
-    R().invokes.push_back(InvokeEntry{Ref<Behaviour>(owner), owner, std::move(fn), Time::GameTime() + delay, repeatRate,
-                                      repeating, Time::FrameCount()});
+    if (!fn) return;
+    R().invokes.push_back(InvokeEntry{Ref<Behaviour>(owner), owner,
+                                      std::make_shared<const std::function<void()>>(std::move(fn)),
+                                      Time::GameTime() + delay, repeatRate, repeating, Time::FrameCount()});
 }
 
 void Routines::CancelInvokes(const Behaviour* owner) {
@@ -306,15 +322,21 @@ void Routines::RunFramePass() {
     auto& r = R();
     r.endOfFramePassed = false;
     uint64_t frame = Time::FrameCount();
-    auto snapshot = r.active;
-    for (auto& s : snapshot) {
+    // Index walk over the routines that stood when the pass began (no copy of the list: the
+    // pass must stay cheap for many waiting routines). Entries are only removed by Prune.
+    size_t count = r.active.size();
+    for (size_t i = 0; i < count && i < r.active.size(); ++i) {
+        RoutineState* s = r.active[i].get();
         if (s->done || s->stopped) continue;
         if (s->owned && !s->owner) {
-            StopState(s.get());
+            StopState(s);
             continue;
         }
         if (s->wait == RoutineWait::EndOfFrame || s->wait == RoutineWait::Child || s->wait == RoutineWait::None) continue;
-        if (Ready(*s, frame)) Resume(s);
+        if (Ready(*s, frame)) {
+            std::shared_ptr<RoutineState> keep = r.active[i];
+            Resume(keep);
+        }
     }
     Prune();
 
@@ -329,7 +351,7 @@ void Routines::RunFramePass() {
             continue;
         }
         if (frame <= e.scheduledFrame || now + TIME_EPSILON < e.due) continue;
-        std::function<void()> fn = e.fn;
+        std::shared_ptr<const std::function<void()>> fn = e.fn;
         Behaviour* owner = e.owner.Get();
         if (e.repeating) {
             e.due = e.rate > 0 ? e.due + e.rate : now;
@@ -337,7 +359,7 @@ void Routines::RunFramePass() {
         } else {
             e.removed = true;
         }
-        if (fn) Engine::Guard(owner, "Invoke", fn);
+        Engine::Guard(owner, "Invoke", *fn);
     }
     r.invokes.erase(std::remove_if(r.invokes.begin(), r.invokes.end(), [](const InvokeEntry& e) { return e.removed; }),
                     r.invokes.end());
@@ -346,14 +368,18 @@ void Routines::RunFramePass() {
 void Routines::RunEndOfFramePass() {
     auto& r = R();
     uint64_t frame = Time::FrameCount();
-    auto snapshot = r.active;
-    for (auto& s : snapshot) {
+    size_t count = r.active.size();
+    for (size_t i = 0; i < count && i < r.active.size(); ++i) {
+        RoutineState* s = r.active[i].get();
         if (s->done || s->stopped || s->wait != RoutineWait::EndOfFrame) continue;
         if (s->owned && !s->owner) {
-            StopState(s.get());
+            StopState(s);
             continue;
         }
-        if (frame >= s->resumeFrame) Resume(s);
+        if (frame >= s->resumeFrame) {
+            std::shared_ptr<RoutineState> keep = r.active[i];
+            Resume(keep);
+        }
     }
     r.endOfFramePassed = true;
     Prune();
@@ -367,6 +393,7 @@ void Routines::ResetAll() {
         s->done = true;
         s->parent.reset();
         s->child.reset();
+        s->awaited.reset();
     }
     old.clear();
     r.invokes.clear();

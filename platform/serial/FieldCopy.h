@@ -35,13 +35,14 @@ struct FieldAssigner {
 template <class F>
 void CopyField(F& dst, const F& src, const ObjectRemap& remap) {
     if constexpr (IsRef<F>::value) {
-        using Target = std::remove_pointer_t<decltype(src.Get())>;
-        Object* target = src.Get();
+        // Works where the target type is only declared: the handle knows its engine object.
+        Object* target = src.GetObject();
         if (remap && target) {
-            Object* mapped = remap(target);
-            if (mapped) {
-                dst = F(dynamic_cast<Target*>(mapped));
-                return;
+            if (Object* mapped = remap(target)) {
+                if (F copy = src.Rebound(mapped)) {
+                    dst = copy;
+                    return;
+                }
             }
         }
         dst = src;

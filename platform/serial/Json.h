@@ -1,7 +1,11 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -37,7 +41,17 @@ struct JsonWriteContext {
     std::function<std::string(const Object*)> pathOf;
 };
 
+// Loads the asset at a resource path for a field that holds a shared asset; defined beside
+// Resources (platform/resources/Resources.h), which every asset type's header includes.
+template <class T>
+std::shared_ptr<T> LoadAssetForJson(const std::string& path);
+
 namespace json_detail {
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 template <class T>
 struct IsStringMap : std::false_type {};
@@ -75,9 +89,21 @@ struct ReadVisitor {
     }
 };
 
+// A float written as the shortest decimal that reads back to it ("0.1", not "0.10000000149011612"),
+// as the engine writes single-precision fields.
+inline double ShortestFloat(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof(buf) - 1, f);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
 template <class T>
 void Write(Json& out, const T& value, const JsonWriteContext* ctx) {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, float>) {
+        out = ShortestFloat(value);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
         out = value;
     } else if constexpr (std::is_enum_v<T>) {
         out = static_cast<std::underlying_type_t<T>>(value);
@@ -97,6 +123,18 @@ void Write(Json& out, const T& value, const JsonWriteContext* ctx) {
             out = nullptr;
         } else {
             out = ctx && ctx->pathOf ? ctx->pathOf(target) : target->Name();
+        }
+    } else if constexpr (IsSharedPtr<T>::value) {
+        // A shared asset: its fields inline when it has any, else its name.
+        using Target = typename T::element_type;
+        if (!value) {
+            out = nullptr;
+        } else if constexpr (HasReflect<Target>) {
+            Write(out, *value, ctx);
+        } else if constexpr (std::is_base_of_v<Object, Target>) {
+            out = value->Name();
+        } else {
+            out = nullptr;
         }
     } else if constexpr (HasReflect<T>) {
         out = Json::object();
@@ -172,14 +210,15 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
             Mismatch(field, "an object path", ctx);
             return;
         }
-        if (!ctx || !ctx->resolve) return;
+        if (!ctx) return;  // references resolve only inside an authored tree
         using Target = std::remove_pointer_t<decltype(value.Get())>;
         std::string path = in.get<std::string>();
         T* slot = &value;
         JsonReadContext* c = ctx;
         std::string name = field;
+        // Resolved once the whole tree stands (the resolver is set then).
         ctx->fixups.push_back([slot, c, path, name] {
-            Object* o = c->resolve(path);
+            Object* o = c->resolve ? c->resolve(path) : nullptr;
             auto* t = dynamic_cast<Target*>(o);
             if (!t && o && c->partsOf)
                 for (Object* part : c->partsOf(o))
@@ -189,6 +228,29 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
                              ": no object at '" + path + "'");
             *slot = T(t);
         });
+    } else if constexpr (IsSharedPtr<T>::value) {
+        // A shared asset: a resource path, or its fields inline.
+        using Target = typename T::element_type;
+        if (in.is_null()) {
+            value.reset();
+        } else if (in.is_string()) {
+            std::string path = in.get<std::string>();
+            value = path.empty() ? nullptr : LoadAssetForJson<Target>(path);
+            if (!value && !path.empty())
+                Log::Warning(std::string("[Json] field '") + field + "'" +
+                             (ctx && !ctx->where.empty() ? " in " + ctx->where : std::string()) + ": no asset at '" +
+                             path + "'");
+        } else if (in.is_object()) {
+            if constexpr (HasReflect<Target> && std::is_default_constructible_v<Target> &&
+                          !std::is_abstract_v<Target>) {
+                if (!value) value = std::make_shared<Target>();
+                Read(in, *value, field, ctx);
+            } else {
+                Mismatch(field, "a resource path", ctx);
+            }
+        } else {
+            Mismatch(field, "a resource path", ctx);
+        }
     } else if constexpr (HasReflect<T>) {
         if (in.is_null()) return;
         if (!in.is_object()) {

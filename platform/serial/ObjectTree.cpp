@@ -6,16 +6,43 @@ namespace Platform {
 
 namespace {
 
-Vector3 ReadVector(const Json& j, Vector3 fallback) {
-    if (j.is_array() && j.size() >= 2) {
-        Vector3 v{j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
-        return v;
+std::string Where(const JsonReadContext& ctx) { return ctx.where.empty() ? "" : " in " + ctx.where; }
+
+// Authored values of the wrong kind are logged and replaced by the default, never thrown.
+template <class T>
+T Value(const Json& node, const char* key, T fallback, const std::string& objectName, const JsonReadContext& ctx) {
+    auto it = node.find(key);
+    if (it == node.end() || it->is_null()) return fallback;
+    bool ok;
+    if constexpr (std::is_same_v<T, bool>)
+        ok = it->is_boolean();
+    else if constexpr (std::is_integral_v<T>)
+        ok = it->is_number_integer();
+    else
+        ok = it->is_string();
+    if (!ok) {
+        Log::Warning("[ObjectTree] '" + std::string(key) + "' of '" + objectName + "'" + Where(ctx) +
+                     " has the wrong kind of value; default used");
+        return fallback;
     }
-    if (j.is_object()) {
+    return it->get<T>();
+}
+
+Vector3 ReadVector(const Json& j, Vector3 fallback, const char* key, const std::string& objectName,
+                   const JsonReadContext& ctx) {
+    if (j.is_array() && j.size() >= 2 && j.size() <= 3) {
+        bool numbers = true;
+        for (const Json& e : j) numbers = numbers && e.is_number();
+        if (numbers) return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    } else if (j.is_object()) {
         Vector3 v = fallback;
-        JsonUtility::FromJsonValue(j, v);
+        JsonReadContext inner;
+        inner.where = ctx.where;
+        JsonUtility::FromJsonValue(j, v, &inner);
         return v;
     }
+    Log::Warning("[ObjectTree] '" + std::string(key) + "' of '" + objectName + "'" + Where(ctx) +
+                 " is not a vector; default used");
     return fallback;
 }
 
@@ -24,38 +51,51 @@ Json WriteVector(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 SceneObject* ObjectTree::Build(const Json& node, JsonReadContext& ctx) {
-    std::string name = node.value("name", std::string("GameObject"));
+    if (!node.is_object()) {
+        Log::Error("[ObjectTree] an object entry" + Where(ctx) + " is not a JSON object; skipped");
+        return nullptr;
+    }
+    std::string name = Value<std::string>(node, "name", "GameObject", "GameObject", ctx);
     SceneObject* o = SceneObject::CreateDetached(name);
-    o->SetActiveSelfRaw(node.value("active", true));
-    o->SetLayer(node.value("layer", 0));
-    o->SetTag(node.value("tag", std::string("Untagged")));
+    o->SetActiveSelfRaw(Value<bool>(node, "active", true, name, ctx));
+    o->SetLayer(Value<int>(node, "layer", 0, name, ctx));
+    o->SetTag(Value<std::string>(node, "tag", "Untagged", name, ctx));
     Transform* t = o->GetTransform();
     if (auto it = node.find("components"); it != node.end() && it->is_array()) {
         for (const Json& c : *it) {
-            std::string type = c.value("type", std::string());
+            if (!c.is_object()) {
+                Log::Error("[ObjectTree] a component entry of '" + name + "'" + Where(ctx) + " is not a JSON object");
+                continue;
+            }
+            std::string type = Value<std::string>(c, "type", "", name, ctx);
             const ComponentTypeInfo* info = ComponentTypes::FindByName(type);
             if (!info || !info->create) {
-                Log::Error("[ObjectTree] unknown component type '" + type + "' on '" + name + "'" +
-                           (ctx.where.empty() ? "" : " in " + ctx.where));
+                Log::Error("[ObjectTree] unknown component type '" + type + "' on '" + name + "'" + Where(ctx));
                 continue;
             }
             Component* comp = o->AttachComponent(info->create(), false);
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(c.value("enabled", true));
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(Value<bool>(c, "enabled", true, name, ctx));
             if (info->readJson) info->readJson(*comp, &c, &ctx);
             if (dynamic_cast<Transform*>(comp)) t = o->GetTransform();
         }
     }
-    if (auto it = node.find("position"); it != node.end()) t->SetLocalPosition(ReadVector(*it, {}));
-    if (auto it = node.find("rotation"); it != node.end()) t->SetLocalEulerAngles(ReadVector(*it, {}));
-    if (auto it = node.find("scale"); it != node.end()) t->SetLocalScale(ReadVector(*it, Vector3::One()));
+    if (auto it = node.find("position"); it != node.end())
+        t->SetLocalPosition(ReadVector(*it, {}, "position", name, ctx));
+    if (auto it = node.find("rotation"); it != node.end())
+        t->SetLocalEulerAngles(ReadVector(*it, {}, "rotation", name, ctx));
+    if (auto it = node.find("scale"); it != node.end())
+        t->SetLocalScale(ReadVector(*it, Vector3::One(), "scale", name, ctx));
     if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (const Json& c : *it) o->LinkChild(Build(c, ctx));
+        for (const Json& c : *it)
+            if (SceneObject* child = Build(c, ctx)) o->LinkChild(child);
     return o;
 }
 
 void ObjectTree::Resolve(JsonReadContext& ctx, const std::vector<SceneObject*>& roots, bool relativeToSingleRoot) {
-    std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
-    ctx.resolve = [refs, relativeToSingleRoot](const std::string& path) -> Object* {
+    std::vector<Ref<SceneObject>> refs;
+    for (SceneObject* r : roots)
+        if (r) refs.emplace_back(r);
+    auto findObject = [refs, relativeToSingleRoot](const std::string& path) -> SceneObject* {
         if (relativeToSingleRoot && refs.size() == 1 && refs[0]) {
             SceneObject* root = refs[0].Get();
             if (path.empty() || path == "." || path == root->Name()) return root;
@@ -68,6 +108,23 @@ void ObjectTree::Resolve(JsonReadContext& ctx, const std::vector<SceneObject*>& 
             if (!root || root->Name() != first) continue;
             if (slash == std::string::npos) return root;
             if (Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->Owner();
+        }
+        return nullptr;
+    };
+    // "Path" names an object; "Path:Type" one of its components by short or full type name.
+    ctx.resolve = [findObject](const std::string& path) -> Object* {
+        size_t colon = path.rfind(':');
+        size_t slash = path.rfind('/');
+        if (colon == std::string::npos || (slash != std::string::npos && colon < slash)) return findObject(path);
+        SceneObject* o = findObject(path.substr(0, colon));
+        if (!o) return nullptr;
+        std::string type = path.substr(colon + 1);
+        for (auto& c : o->Components()) {
+            std::string full = DottedName(typeid(*c));
+            if (full == type || ShortNameOf(full) == type) return c.get();
+            if (const ComponentTypeInfo* info = ComponentTypes::Find(typeid(*c));
+                info && (info->fullName == type || info->shortName == type))
+                return c.get();
         }
         return nullptr;
     };

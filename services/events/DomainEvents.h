@@ -19,7 +19,9 @@ concept DomainEvent = std::derived_from<T, IDomainEvent>;
 // delivered through a strong list that defers edits made during a delivery; all others through
 // a weak list that never calls, and drops, listeners whose owner is gone.
 template <class T>
-concept ValueDomainEvent = DomainEvent<T> && requires { T::IS_VALUE_EVENT; } && T::IS_VALUE_EVENT;
+concept ValueDomainEvent = DomainEvent<T> && requires {
+    T::IS_VALUE_EVENT;
+} && T::IS_VALUE_EVENT;
 
 template <class T>
 using DomainListener = Platform::Delegate<void(const T&)>;
@@ -59,8 +61,7 @@ public:
             else
                 anyDead = true;
         }
-        if (anyDead)
-            std::erase_if(m_targets, [](const MethodTarget& t) { return !t.Alive(); });
+        if (anyDead) std::erase_if(m_targets, [](const MethodTarget& t) { return !t.Alive(); });
     }
 
     // Replaces all entries by the given listeners.
@@ -136,7 +137,9 @@ public:
                     if (h.m_scratch.size() > h.m_depth) h.m_scratch[h.m_depth].swap(list);
                 }
             } restore{*this, live};
-            for (const auto& l : live) l(args);
+            // A listener may destroy a later listener's owner; that one is then skipped, never called.
+            for (const auto& l : live)
+                if (l.Callable()) l(args);
         }
     };
 

@@ -15,8 +15,14 @@ void UpdateManager::Awake() {
     m_lateUpdates = m_updates;
 }
 
+UpdateManager* UpdateManager::Existing() {
+    // While the application quits the registry is never created again.
+    if (Platform::Engine::IsQuitting()) return nullptr;
+    return I();
+}
+
 uint64_t UpdateManager::CurrentTick() {
-    UpdateManager* m = I();
+    UpdateManager* m = Platform::Engine::IsQuitting() ? instance.Get() : I();
     return m ? m->m_currentTick : 0;
 }
 
@@ -38,16 +44,16 @@ UpdateManager::List UpdateManager::RemoveLast(const List& list, const Callback& 
 }
 
 void UpdateManager::RegisterUpdate(const Callback& action) {
-    if (UpdateManager* m = I()) m->m_updates = Append(m->m_updates, action);
+    if (UpdateManager* m = Existing()) m->m_updates = Append(m->m_updates, action);
 }
 void UpdateManager::UnregisterUpdate(const Callback& action) {
-    if (UpdateManager* m = I()) m->m_updates = RemoveLast(m->m_updates, action);
+    if (UpdateManager* m = Existing()) m->m_updates = RemoveLast(m->m_updates, action);
 }
 void UpdateManager::RegisterLateUpdate(const Callback& action) {
-    if (UpdateManager* m = I()) m->m_lateUpdates = Append(m->m_lateUpdates, action);
+    if (UpdateManager* m = Existing()) m->m_lateUpdates = Append(m->m_lateUpdates, action);
 }
 void UpdateManager::UnregisterLateUpdate(const Callback& action) {
-    if (UpdateManager* m = I()) m->m_lateUpdates = RemoveLast(m->m_lateUpdates, action);
+    if (UpdateManager* m = Existing()) m->m_lateUpdates = RemoveLast(m->m_lateUpdates, action);
 }
 
 void UpdateManager::Call(const List& list) {
@@ -64,6 +70,10 @@ void UpdateManager::Update() {
     Call(taken);
 }
 
-void UpdateManager::LateUpdate() { Call(m_lateUpdates); }
+void UpdateManager::LateUpdate() {
+    // Taken first: a callback that registers or unregisters replaces m_lateUpdates.
+    List taken = m_lateUpdates;
+    Call(taken);
+}
 
 }  // namespace Tovasi

@@ -29,6 +29,7 @@ protected:
 private:
     // Each list is replaced, never edited, so a frame walks the list it took at its start.
     using List = std::shared_ptr<const std::vector<Callback>>;
+    static UpdateManager* Existing();
     static List Append(const List& list, const Callback& action);
     static List RemoveLast(const List& list, const Callback& action);
     static void Call(const List& list);

@@ -1,0 +1,186 @@
+#include "app/Player.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reset.h"
+#include "platform/core/Scene.h"
+#include "platform/resources/Resources.h"
+#include "services/events/UpdateManager.h"
+
+namespace Tovasi::App {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const USAGE =
+    "usage: tovasi play [--content DIR] [--data DIR] [--seconds S] [--fps N] [--script FILE]\n"
+    "                   [--capture FILE] [--env NAME]\n"
+    "       tovasi --help\n"
+    "\n"
+    "play    runs the game headless on a content folder, stepping frames at a fixed rate\n"
+    "  --content DIR   content folder (default: the bundled demo content)\n"
+    "  --data DIR      data folder for saves and painted pictures (default: tovasi under the\n"
+    "                  user's data directory)\n"
+    "  --seconds S     how long to play, in game seconds (default 3)\n"
+    "  --fps N         frames per second (default 60)\n"
+    "  --script FILE   input script to drive the play\n"
+    "  --capture FILE  file that receives the captured output\n"
+    "  --env NAME      build environment: Release, Test, Develop, Demo or Strovi\n";
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    if (items.empty()) return "none";
+    std::string s;
+    for (const auto& i : items) s += (s.empty() ? "" : ", ") + i;
+    return s;
+}
+
+}  // namespace
+
+std::string DefaultContentFolder() {
+#ifdef TOVASI_SOURCE_DIR
+    return std::string(TOVASI_SOURCE_DIR) + "/content/demo";
+#else
+    return "content/demo";
+#endif
+}
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tovasi";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tovasi";
+    return "tovasi-data";
+}
+
+Player::Player(PlayerOptions options) : m_options(std::move(options)) {
+    if (m_options.Content.empty()) m_options.Content = DefaultContentFolder();
+    if (m_options.Data.empty()) m_options.Data = DefaultDataFolder();
+    // Start-up, in order; each subsystem adds its line here.
+    AddManager<UpdateManager>();
+    AddScene("Main");
+}
+
+void Player::AddStep(std::string name, std::function<bool(Player&)> run) {
+    m_steps.push_back({std::move(name), std::move(run)});
+}
+
+void Player::AddScene(const std::string& name) {
+    AddStep("Scene " + name, [name](Player& p) {
+        if (!Platform::SceneManager::LoadScene(name, Platform::LoadSceneMode::Additive)) return false;
+        p.m_scenes.push_back(name);
+        return true;
+    });
+}
+
+int Player::Run(std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(m_options.Content, ec)) {
+        err << "tovasi: content folder not found: " << m_options.Content << "\n";
+        return 1;
+    }
+    if (!(m_options.Fps > 0) || !(m_options.Seconds >= 0)) {
+        err << "tovasi: --fps must be above 0 and --seconds not below 0\n";
+        return 2;
+    }
+
+    Platform::Reset();
+    Platform::Resources::SetContentRoot(fs::absolute(m_options.Content, ec).lexically_normal().string());
+    out << "content: " << Platform::Resources::ContentRoot() << "\n";
+
+    m_managers.clear();
+    m_scenes.clear();
+    m_frames = 0;
+    for (auto& step : m_steps) {
+        bool ok = false;
+        try {
+            ok = step.Run(*this);
+        } catch (const std::exception& e) {
+            err << "tovasi: start-up step '" << step.Name << "' failed: " << e.what() << "\n";
+        }
+        if (!ok) {
+            err << "tovasi: start-up stopped at '" << step.Name << "'\n";
+            Platform::Engine::Quit();
+            return 1;
+        }
+    }
+    out << "managers created: " << Join(m_managers) << "\n";
+    out << "scenes loaded: " << Join(m_scenes) << "\n";
+
+    const long frames = std::lround(m_options.Seconds * m_options.Fps);
+    const float dt = 1.0f / m_options.Fps;
+    for (long i = 0; i < frames && !Platform::Engine::IsQuitting(); ++i) {
+        Platform::Engine::Step(dt);
+        ++m_frames;
+    }
+    out << "frames stepped: " << m_frames << " (" << m_options.Seconds << " s at " << m_options.Fps << " fps)\n";
+    Platform::Engine::Quit();
+    return 0;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2 || args[1] == "--help" || args[1] == "-h" || args[1] == "help") {
+        (args.size() < 2 ? err : out) << USAGE;
+        return args.size() < 2 ? 2 : 0;
+    }
+    if (args[1] != "play") {
+        err << "tovasi: unknown command '" << args[1] << "'\n" << USAGE;
+        return 2;
+    }
+
+    PlayerOptions options;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& opt = args[i];
+        if (opt == "--help" || opt == "-h") {
+            out << USAGE;
+            return 0;
+        }
+        std::string* text = nullptr;
+        double* number = nullptr;
+        double fps = options.Fps;
+        if (opt == "--content")
+            text = &options.Content;
+        else if (opt == "--data")
+            text = &options.Data;
+        else if (opt == "--script")
+            text = &options.Script;
+        else if (opt == "--capture")
+            text = &options.Capture;
+        else if (opt == "--env")
+            text = &options.Env;
+        else if (opt == "--seconds")
+            number = &options.Seconds;
+        else if (opt == "--fps")
+            number = &fps;
+        else {
+            err << "tovasi: unknown option '" << opt << "'\n" << USAGE;
+            return 2;
+        }
+        if (i + 1 >= args.size()) {
+            err << "tovasi: option " << opt << " needs a value\n";
+            return 2;
+        }
+        const std::string& value = args[++i];
+        if (text) {
+            *text = value;
+        } else if (!ParseNumber(value, *number)) {
+            err << "tovasi: option " << opt << " needs a number, got '" << value << "'\n";
+            return 2;
+        }
+        options.Fps = static_cast<float>(fps);
+    }
+    Player player(std::move(options));
+    return player.Run(out, err);
+}
+
+}  // namespace Tovasi::App

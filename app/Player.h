@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeName.h"
+
+namespace Tovasi::App {
+
+// Options of `tovasi play`.
+struct PlayerOptions {
+    std::string Content;  // content folder
+    std::string Data;     // data folder (saves, painted pictures)
+    double Seconds = 3.0;
+    float Fps = 60.0f;
+    std::string Script;   // input script
+    std::string Capture;  // where frames or logs are captured
+    std::string Env;      // build environment name
+};
+
+// The headless player: starts the platform on a content folder, runs its start-up steps in
+// order, then steps frames at a fixed rate. A subsystem joins the start-up with one line in
+// Player::Player (AddManager<T>() for a manager, AddStep for anything else).
+class Player {
+public:
+    struct Step {
+        std::string Name;
+        // Returns false when start-up cannot go on; the step logs why.
+        std::function<bool(Player&)> Run;
+    };
+
+    explicit Player(PlayerOptions options);
+
+    void AddStep(std::string name, std::function<bool(Player&)> run);
+    template <class T>
+    void AddManager() {
+        AddStep(Platform::TypeShortName<T>(), [](Player& p) {
+            if (!T::I()) return false;
+            p.m_managers.push_back(Platform::TypeShortName<T>());
+            return true;
+        });
+    }
+    // Loads "Scenes/NAME.scene.json" of the content folder.
+    void AddScene(const std::string& name);
+
+    // Runs the whole play; the report goes to `out`, failures to `err`. Returns the exit code.
+    int Run(std::ostream& out, std::ostream& err);
+
+    const PlayerOptions& Options() const { return m_options; }
+    const std::vector<std::string>& Managers() const { return m_managers; }
+    const std::vector<std::string>& Scenes() const { return m_scenes; }
+    long FramesStepped() const { return m_frames; }
+
+private:
+    PlayerOptions m_options;
+    std::vector<Step> m_steps;
+    std::vector<std::string> m_managers;
+    std::vector<std::string> m_scenes;
+    long m_frames = 0;
+};
+
+// The folder of the bundled demo content.
+std::string DefaultContentFolder();
+// The default data folder: "tovasi" under the user's data directory.
+std::string DefaultDataFolder();
+
+// The command line of the `tovasi` executable (argv[0] included). Returns the exit code.
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace Tovasi::App

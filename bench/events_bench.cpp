@@ -1,0 +1,163 @@
+// Costs of the event bus, the update registry and one frame of the loop, each beside a plain
+// loop of std::function calls doing the same work. Counters: "ns_framework" and "ns_plain" per
+// operation, "ratio" = framework / plain, and "allocs_per_op" once warm.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Find.h"
+#include "platform/core/Reset.h"
+#include "platform/core/SceneObject.h"
+#include "platform/routines/Routine.h"
+#include "services/events/DomainEvents.h"
+#include "services/events/UpdateManager.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts every allocation of this program, so a benchmark can show that its hot path makes none.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// Kept out of line so the compiler does not pair a caller's inlined new with this free.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long g_sink = 0;
+
+inline void Work(int v) {
+    g_sink += v;
+    benchmark::DoNotOptimize(g_sink);
+}
+
+// Times `framework` and `plain` alternately in batches and reports both, their ratio and the
+// allocations made by the framework's batches.
+template <class F, class P>
+void Compare(benchmark::State& state, int batch, F&& framework, P&& plain) {
+    for (int i = 0; i < batch; ++i) framework();  // warm up: reused lists reach their size
+    double fwNs = 0, plainNs = 0;
+    long allocs = 0;
+    long ops = 0;
+    for (auto _ : state) {
+        long before = g_allocations.load(std::memory_order_relaxed);
+        auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) framework();
+        auto t1 = Clock::now();
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        for (int i = 0; i < batch; ++i) plain();
+        auto t2 = Clock::now();
+        fwNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ops += batch;
+    }
+    if (ops == 0) return;
+    state.counters["ns_framework"] = fwNs / static_cast<double>(ops);
+    state.counters["ns_plain"] = plainNs / static_cast<double>(ops);
+    state.counters["ratio"] = plainNs > 0 ? fwNs / plainNs : 0;
+    state.counters["allocs_per_op"] = static_cast<double>(allocs) / static_cast<double>(ops);
+    state.SetItemsProcessed(ops);
+}
+
+struct DragRecord : Tovasi::IDomainEvent {
+    int Delta = 1;
+};
+
+struct Listener : Platform::Trackable {
+    void OnDrag(const DragRecord& e) { Work(e.Delta); }
+    void Tick() { Work(1); }
+};
+
+void BM_RaiseTo8Listeners(benchmark::State& state) {
+    Platform::Reset();
+    std::vector<std::unique_ptr<Listener>> owners;
+    for (int i = 0; i < 8; ++i) {
+        owners.push_back(std::make_unique<Listener>());
+        Tovasi::DomainEvents::Register<DragRecord>({owners.back().get(), &Listener::OnDrag});
+    }
+    std::vector<std::function<void(const DragRecord&)>> plain;
+    for (auto& o : owners) plain.emplace_back([p = o.get()](const DragRecord& e) { p->OnDrag(e); });
+
+    // One record reused for every raise, as the input behaviours do.
+    DragRecord record;
+    Compare(
+        state, 256, [&] { Tovasi::DomainEvents::Raise(record); },
+        [&] {
+            for (auto& f : plain) f(record);
+        });
+    if (state.counters["allocs_per_op"] > 0) state.SkipWithError("a raise to live listeners allocated");
+    Platform::Reset();
+}
+BENCHMARK(BM_RaiseTo8Listeners);
+
+// Runs the registry's frame entry directly, without the rest of the frame.
+void TickRegistry() {
+    static Platform::Ref<Tovasi::UpdateManager> manager;
+    if (!manager) manager = Platform::FindObjectOfType<Tovasi::UpdateManager>();
+    Platform::ComponentHooks::Update(manager.Get());
+}
+
+void BM_UpdateTick1000(benchmark::State& state) {
+    Platform::Reset();
+    std::vector<std::unique_ptr<Listener>> owners;
+    std::vector<std::function<void()>> plain;
+    for (int i = 0; i < 1000; ++i) {
+        owners.push_back(std::make_unique<Listener>());
+        Tovasi::UpdateManager::RegisterUpdate({owners.back().get(), &Listener::Tick});
+        plain.emplace_back([p = owners.back().get()] { p->Tick(); });
+    }
+    Compare(state, 8, TickRegistry, [&] {
+        for (auto& f : plain) f();
+    });
+    Platform::Reset();
+}
+BENCHMARK(BM_UpdateTick1000);
+
+struct Worker : Platform::Behaviour {
+    void Update() override { Work(1); }
+    Platform::Routine Waiting() {
+        for (;;) {
+            Work(1);
+            co_await Platform::NextFrame{};
+        }
+    }
+};
+
+void BM_EngineStep1000Behaviours1000Routines(benchmark::State& state) {
+    Platform::Reset();
+    std::vector<Worker*> workers;
+    for (int i = 0; i < 1000; ++i) {
+        auto* w = Platform::SceneObject::Create("Worker")->AddComponent<Worker>();
+        w->StartRoutine(w->Waiting());
+        workers.push_back(w);
+    }
+    Platform::Engine::Step(1.0f / 60.0f);  // start hooks run once
+    std::vector<std::function<void()>> plain;
+    for (auto* w : workers) {
+        plain.emplace_back([w] { w->Update(); });
+        plain.emplace_back([] { Work(1); });
+    }
+    Compare(
+        state, 4, [] { Platform::Engine::Step(1.0f / 60.0f); },
+        [&] {
+            for (auto& f : plain) f();
+        });
+    Platform::Reset();
+}
+BENCHMARK(BM_EngineStep1000Behaviours1000Routines);
+
+}  // namespace

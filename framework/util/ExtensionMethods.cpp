@@ -1,0 +1,366 @@
+#include "framework/util/ExtensionMethods.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/core/Time.h"
+
+using Platform::SceneObject;
+using Platform::Transform;
+using Platform::Vector3;
+
+SceneObject* SetChild(Transform* parent, Transform* child, bool resetTransform) {
+    child->SetParent(parent, false);
+    if (resetTransform) {
+        child->SetLocalPosition(Vector3(0, 0, 0));
+        child->SetLocalRotation(Platform::Quaternion::Identity());
+        child->SetLocalScale(Vector3(1, 1, 1));
+    }
+    child->Owner()->SetLayer(parent->Owner()->Layer());
+    return child->Owner();
+}
+
+SceneObject* AddChild(Transform* parent, const SceneObject* templ) {
+    SceneObject* copy = SceneObject::Instantiate(templ, parent, false);
+    if (copy) copy->SetLayer(parent->Owner()->Layer());
+    return copy;
+}
+
+SceneObject* AddChild(const SceneObject* templ) { return SceneObject::Instantiate(templ, nullptr, true); }
+
+SceneObject* AddEmptyChild(Transform* parent) {
+    SceneObject* obj = SceneObject::Create();
+    obj->GetTransform()->SetParent(parent, false);
+    obj->SetLayer(parent->Owner()->Layer());
+    return obj;
+}
+
+void Destroy(std::vector<SceneObject*>* list) {
+    if (!list) return;
+    for (SceneObject* o : *list) Platform::Object::Destroy(o);
+    list->clear();
+}
+
+void Destroy(Platform::Component* component) { Platform::Object::Destroy(component->Owner()); }
+
+void Destroy(SceneObject* obj) { Platform::Object::Destroy(obj); }
+
+void DestroyChild(SceneObject* obj) {
+    std::vector<Transform*> children = obj->GetTransform()->Children();
+    for (Transform* c : children) Platform::Object::Destroy(c->Owner());
+}
+
+void DestroyAllChildren(Transform* transform) {
+    if (!Platform::IsLive(transform)) return;
+    std::vector<Transform*> children = transform->Children();
+    for (Transform* c : children)
+        if (Platform::IsLive(c) && Platform::IsLive(c->Owner()) && !c->Owner()->IsDestroyRequested())
+            Platform::Object::Destroy(c->Owner());
+}
+
+namespace {
+
+void ChangeLayerRec(SceneObject* obj, int layer, bool includeInactive) {
+    if (!includeInactive && !obj->ActiveInHierarchy()) return;
+    obj->SetLayer(layer);
+    for (Transform* c : obj->GetTransform()->Children()) ChangeLayerRec(c->Owner(), layer, includeInactive);
+}
+
+}  // namespace
+
+void ChangeLayer(SceneObject* obj, int layer, bool includeInactiveChild) { ChangeLayerRec(obj, layer, includeInactiveChild); }
+
+void ChangeLayer(SceneObject* obj, const SceneObject* parent) { ChangeLayerRec(obj, parent->Layer(), false); }
+
+// ---- transforms ----
+
+void SetPositionX(Transform* t, float x) {
+    Vector3 p = t->Position();
+    p.x = x;
+    t->SetPosition(p);
+}
+void SetPositionY(Transform* t, float y) {
+    Vector3 p = t->Position();
+    p.y = y;
+    t->SetPosition(p);
+}
+void SetPositionZ(Transform* t, float z) {
+    Vector3 p = t->Position();
+    p.z = z;
+    t->SetPosition(p);
+}
+void SetLocalPositionX(Transform* t, float x) {
+    Vector3 p = t->LocalPosition();
+    p.x = x;
+    t->SetLocalPosition(p);
+}
+void SetLocalPositionY(Transform* t, float y) {
+    Vector3 p = t->LocalPosition();
+    p.y = y;
+    t->SetLocalPosition(p);
+}
+void SetLocalPositionZ(Transform* t, float z) {
+    Vector3 p = t->LocalPosition();
+    p.z = z;
+    t->SetLocalPosition(p);
+}
+void SetLocalRotationX(Transform* t, float x) {
+    Vector3 e = t->LocalEulerAngles();
+    t->SetLocalEulerAngles(Vector3(x, e.y, e.z));
+}
+void SetLocalRotationY(Transform* t, float y) {
+    Vector3 e = t->LocalEulerAngles();
+    t->SetLocalEulerAngles(Vector3(e.x, y, e.z));
+}
+void SetLocalRotationZ(Transform* t, float z) {
+    Vector3 e = t->LocalEulerAngles();
+    t->SetLocalEulerAngles(Vector3(e.x, e.y, z));
+}
+void SetLocalScaleX(Transform* t, float x) {
+    Vector3 s = t->LocalScale();
+    s.x = x;
+    t->SetLocalScale(s);
+}
+void SetLocalScaleY(Transform* t, float y) {
+    Vector3 s = t->LocalScale();
+    s.y = y;
+    t->SetLocalScale(s);
+}
+void SetLocalScaleZ(Transform* t, float z) {
+    Vector3 s = t->LocalScale();
+    s.z = z;
+    t->SetLocalScale(s);
+}
+void SetLocalScaleXY(SceneObject* obj, float scale) {
+    Vector3 s = obj->GetTransform()->LocalScale();
+    obj->GetTransform()->SetLocalScale(Vector3(scale, scale, s.z));
+}
+
+// ---- colours ----
+
+std::string ToHex(const Platform::Color& color) {
+    auto channel = [](float c) {
+        int v = static_cast<int>(c * 255.0f);
+        return v < 0 ? 0 : (v > 255 ? 255 : v);
+    };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", channel(color.r), channel(color.g), channel(color.b));
+    return buf;
+}
+
+// ---- texts ----
+
+std::string PadLeftWithZero(const std::string& s, int length) {
+    if (length < 0) throw std::out_of_range("length");
+    std::string padded = s;
+    if (static_cast<int>(padded.size()) < length) padded.insert(0, static_cast<size_t>(length) - padded.size(), '0');
+    return padded.substr(padded.size() - static_cast<size_t>(length));
+}
+
+std::string Right(const std::string& s, int length) {
+    if (length < 0) length = 0;
+    if (static_cast<size_t>(length) >= s.size()) return s;
+    return s.substr(s.size() - static_cast<size_t>(length));
+}
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// UTF-8 to UTF-16 code units and back.
+std::u16string ToUtf16(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        int len;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
+        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
+        else cp = c & 0x07, len = 4;
+        for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+        i += static_cast<size_t>(len);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t cp = s[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ToTitleUpper(const std::string& s) {
+    std::string out = s;
+    if (out.size() < 2) {
+        for (char& c : out) c = Upper(c);
+        return out;
+    }
+    out[0] = Upper(out[0]);
+    return out;
+}
+
+std::string ToTitleUpper(const std::string& s, char splitter) {
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        size_t at = s.find(splitter, start);
+        std::string part = s.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (!part.empty()) part[0] = Upper(part[0]);  // an empty part adds nothing
+        out += part;
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return out;
+}
+
+std::string ToUnderscoreCase(const std::string& str) {
+    std::string out;
+    for (size_t i = 0; i < str.size(); ++i) {
+        char c = str[i];
+        if (c >= 'A' && c <= 'Z' && i > 0) {
+            char p = str[i - 1];
+            if ((p >= 'a' && p <= 'z') || (p >= '0' && p <= '9')) out.push_back('_');
+        }
+        out.push_back(c);
+    }
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string Join(const std::string& firstValue, const std::vector<std::string>& joinValues) {
+    std::string out = firstValue;
+    for (const auto& v : joinValues) out += v;
+    return out;
+}
+
+std::string SplitStringByWidth(const std::string& orignalString, int fixWidth, const std::string& endWith) {
+    std::u16string units = ToUtf16(orignalString);
+    std::vector<uint8_t> bytes;
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    const int byteCount = static_cast<int>(bytes.size());
+    if (byteCount < fixWidth) return orignalString;
+    int sum = 0, n = 0;
+    if (fixWidth > 0) {
+        for (int i = 0; i < byteCount; ++i) {
+            if (i % 2 == 0 || bytes[static_cast<size_t>(i)] != 0) ++sum;
+            n = i + 1;
+            if (sum >= fixWidth) break;
+        }
+    }
+    if (n % 2 == 1) {
+        if (n < byteCount && bytes[static_cast<size_t>(n)] != 0)
+            --n;
+        else
+            ++n;
+    }
+    std::u16string kept = units.substr(0, static_cast<size_t>(n / 2));
+    std::string out = ToUtf8(kept);
+    if (byteCount > fixWidth) out += endWith;
+    return out;
+}
+
+// ---- dates ----
+
+DateTime MinDate() {
+    using namespace std::chrono;
+    return sys_days{year{1} / January / 1};
+}
+
+namespace {
+
+bool ParseDate(const std::string& s, const std::string& format, DateTime& out) {
+    using namespace std::chrono;
+    int y = 1, mo = 1, d = 1, h = 0, mi = 0, se = 0;
+    size_t si = 0, fi = 0;
+    auto digits = [&](int count, int& value) {
+        if (si + static_cast<size_t>(count) > s.size()) return false;
+        value = 0;
+        for (int k = 0; k < count; ++k) {
+            char c = s[si++];
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    while (fi < format.size()) {
+        auto starts = [&](const char* token) { return format.compare(fi, std::char_traits<char>::length(token), token) == 0; };
+        bool ok = true;
+        if (starts("yyyy")) ok = digits(4, y), fi += 4;
+        else if (starts("MM")) ok = digits(2, mo), fi += 2;
+        else if (starts("dd")) ok = digits(2, d), fi += 2;
+        else if (starts("HH")) ok = digits(2, h), fi += 2;
+        else if (starts("mm")) ok = digits(2, mi), fi += 2;
+        else if (starts("ss")) ok = digits(2, se), fi += 2;
+        else {
+            ok = si < s.size() && s[si] == format[fi];
+            ++si, ++fi;
+        }
+        if (!ok) return false;
+    }
+    if (si != s.size()) return false;
+    year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || se > 59) return false;
+    out = sys_days{ymd} + hours{h} + minutes{mi} + seconds{se};
+    return true;
+}
+
+}  // namespace
+
+DateTime ToDateTime(const std::string& s, const std::string& format) {
+    DateTime out;
+    return ParseDate(s, format, out) ? out : MinDate();
+}
+
+bool IsInDateFormat(const std::string& s, const std::string& format) {
+    DateTime out;
+    return ParseDate(s, format, out);
+}
+
+int GetAge(DateTime birthdate) {
+    using namespace std::chrono;
+    DateTime now{seconds{Platform::Time::WallClockMillis() / 1000}};
+    year_month_day today{floor<days>(now)};
+    year_month_day birth{floor<days>(birthdate)};
+    int age = static_cast<int>(today.year()) - static_cast<int>(birth.year());
+    // Today's date (midnight) moved back by `age` years.
+    year_month_day back{today.year() - years{age}, today.month(), today.day()};
+    if (!back.ok()) back = year_month_day{back.year(), back.month(), day{28}};
+    if (birthdate > DateTime{sys_days{back}}) --age;
+    return age;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+// The game's key/value save store: text, integer, float and bool values under text keys, kept
+// in one scrambled JSON text file that is rewritten whole (atomically) after every change.
+//
+// File content, before scrambling: one compact JSON object with exactly the members
+// "StringData", "IntData", "FloatData" and "BoolData", in that order; each an array of
+// {"Key":...,"Value":...} items in the order their keys were first written.
+//
+// The scrambling XORs each UTF-16 code unit of the text with the codeword (repeated). It only
+// keeps the file from being read at a glance; it is not protection of any kind.
+class KeyValueStore {
+public:
+    static constexpr const char* FILE_NAME = "saveData.txt";
+    static constexpr const char* WRONG_FORMAT = "SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : ";
+    static constexpr size_t CODEWORD_LENGTH = 39;
+
+    template <class V>
+    using Items = std::vector<std::pair<std::string, V>>;
+
+    // The four value lists of a store.
+    struct Content {
+        Items<std::string> StringData;
+        Items<int> IntData;
+        Items<float> FloatData;
+        Items<bool> BoolData;
+        bool operator==(const Content&) const = default;
+    };
+
+    // `path` is the save file; `codeword` the scrambling word (see CODEWORD_LENGTH).
+    KeyValueStore(std::string path, std::string codeword);
+
+    void SetString(const std::string& key, const std::string& value);
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetBool(const std::string& key, bool value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    int GetInt(const std::string& key, int defaultValue = 0);
+    float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    bool GetBool(const std::string& key, bool defaultValue = false);
+    // Whether any list holds the key (searched text, integer, float, bool).
+    bool HasKey(const std::string& key);
+    // Removes the key from every list, then writes the file.
+    void DeleteKey(const std::string& key);
+    // Writes the whole content to the file; false (logged) when the disk refuses it, the
+    // content then stays in memory and the old file stays whole.
+    bool Save();
+
+    const Content& Data();
+    const std::string& Path() const { return m_path; }
+    // The path the last unreadable file was moved to (empty when none was).
+    const std::string& MovedAside() const { return m_movedAside; }
+
+    // ---- the file format, for tools, tests and the fuzzers ----
+    // XOR of every UTF-16 unit with the codeword; its own inverse.
+    static std::string Scramble(std::string_view text, std::string_view codeword);
+    static std::string Serialize(const Content& content);
+    // The content of an unscrambled text; nothing (with the reason in `error`) when the text
+    // is not the four-list object.
+    static std::optional<Content> Parse(std::string_view text, std::string* error = nullptr);
+    static std::string Encode(const Content& content, std::string_view codeword);
+    static std::optional<Content> Decode(std::string_view fileText, std::string_view codeword,
+                                         std::string* error = nullptr);
+
+private:
+    void EnsureLoaded();
+    template <class V>
+    void Put(Items<V>& items, const std::string& key, const V& value);
+
+    std::string m_path;
+    std::string m_codeword;
+    bool m_loaded = false;
+    Content m_content;
+    std::string m_movedAside;
+};
+
+}  // namespace Platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/Ray.h"
+
+namespace Platform {
+
+class Collider2D;
+
+// Components that hear 2D trigger contacts of colliders on their own object.
+class ITriggerListener2D {
+public:
+    virtual ~ITriggerListener2D() = default;
+    virtual void OnTriggerEnter2D(Collider2D* other) { (void)other; }
+    virtual void OnTriggerStay2D(Collider2D* other) { (void)other; }
+    virtual void OnTriggerExit2D(Collider2D* other) { (void)other; }
+};
+
+// The world shape of a 2D collider: a circle or a polygon in the x-y plane.
+struct Shape2D {
+    bool isCircle = false;
+    Vector2 center;
+    float radius = 0;
+    std::vector<Vector2> points;  // polygon corners, in order
+
+    bool Contains(Vector2 p) const;
+    bool Overlaps(const Shape2D& other) const;
+    // Distance along the ray to the boundary (0 when the origin is inside), or false.
+    bool Raycast(const Ray2D& ray, float maxDistance, float& distance, Vector2& normal) const;
+};
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vector2 point;
+    Vector2 normal;
+    float distance = 0;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// A 2D area on an object; triggers report contacts instead of blocking.
+class Collider2D : public Behaviour {
+public:
+    ~Collider2D() override;
+    bool isTrigger = false;
+    Vector2 offset;
+    // Fills `out` with the collider's current world shape.
+    virtual void WorldShape(Shape2D& out) const = 0;
+    bool OverlapPoint(Vector2 point) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    Vector2 size{1, 1};
+    void WorldShape(Shape2D& out) const override;
+    template <class V>
+    void Reflect(V& v) {
+        v("isTrigger", isTrigger);
+        v("offset", offset);
+        v("size", size);
+    }
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius = 0.5f;
+    void WorldShape(Shape2D& out) const override;
+    template <class V>
+    void Reflect(V& v) {
+        v("isTrigger", isTrigger);
+        v("offset", offset);
+        v("radius", radius);
+    }
+};
+
+class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    void WorldShape(Shape2D& out) const override;
+    template <class V>
+    void Reflect(V& v) {
+        v("isTrigger", isTrigger);
+        v("offset", offset);
+        v("points", points);
+    }
+};
+
+// Queries against the 2D colliders of the loaded scenes, and the trigger pass that tells
+// listeners when trigger areas start, keep and stop touching other colliders.
+struct Physics2D {
+    static constexpr int AllLayers = -1;
+    static Collider2D* OverlapPoint(Vector2 point, int layerMask = AllLayers);
+    static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = AllLayers);
+    static Collider2D* OverlapCircle(Vector2 point, float radius, int layerMask = AllLayers);
+    static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, int layerMask = AllLayers);
+    static Collider2D* OverlapCollider(const Collider2D* collider, int layerMask = AllLayers);
+    static RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
+                                float distance = std::numeric_limits<float>::infinity(), int layerMask = AllLayers);
+    // Every hit, nearest first.
+    static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction,
+                                                float distance = std::numeric_limits<float>::infinity(),
+                                                int layerMask = AllLayers);
+    // Trigger contacts: enter on the first step two colliders overlap, stay on each later step,
+    // exit on the first step they no longer do (or one of them was disabled).
+    static void Simulate();
+    static const std::vector<Collider2D*>& AllColliders();
+};
+
+}  // namespace Platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/render/CommandBuffer.h"
+#include "platform/render/Texture.h"
+
+namespace Platform {
+
+class Camera;
+class Canvas;
+
+// The software 2D rasteriser: axis-aligned quads blended over a pixel buffer.
+namespace Raster {
+
+using Sampler = std::function<Color(float u, float v)>;
+
+// The whole of a target as a clip rectangle.
+Rect FullClip(const Texture2D& target);
+// Blends `tint` x sampler(u, v) over the pixels of `rect` (target pixels, bottom-left origin)
+// that lie inside `clip`; u and v run 0..1 over the rect. Source-over blending.
+void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const Sampler& sampler);
+// Source-over of one colour onto another.
+Color Blend(Color dst, Color src);
+
+}  // namespace Raster
+
+// Draws cameras that have a target texture in the frame's render pass: clear, command buffers
+// before opaque, sprites, canvases drawn by the camera, command buffers before image effects,
+// the camera's post-process, command buffers after it. 3D content is not drawn.
+class CameraRenderer {
+public:
+    // Installs the render pass (once per run; kept across resets).
+    static void Install();
+
+    // Renders one camera into its target (or into `screen` for a camera without one).
+    static void Render(Camera& camera, Texture2D* screen = nullptr);
+    // Renders the cameras with a target, by depth (what the render pass does).
+    static void RenderTargets();
+    // The composed screen: cameras without a target by depth, then overlay canvases by order.
+    static std::shared_ptr<Texture2D> RenderScreen();
+
+    // Draws one root canvas into a target of the given pixel rectangle.
+    static void DrawCanvas(Canvas& root, Texture2D& target, Rect pixelRect, const Camera* camera);
+
+    static void AddCommandBuffer(Camera* camera, CameraEvent when, std::shared_ptr<CommandBuffer> buffer);
+    static void RemoveCommandBuffer(Camera* camera, CameraEvent when, const std::shared_ptr<CommandBuffer>& buffer);
+    static void RemoveCommandBuffers(Camera* camera);
+    static std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(const Camera* camera, CameraEvent when);
+
+    // An image effect of a component on the camera: (source, destination) after the camera's
+    // post-process; it lives while `owner` does.
+    using ImageEffect = std::function<void(const Texture2D& src, Texture2D& dst)>;
+    static void AddImageEffect(Camera* camera, const Trackable* owner, ImageEffect effect);
+    static void RemoveImageEffects(const Trackable* owner);
+};
+
+// Writes the composed screen as a PNG; false (with a logged error) when it cannot be written.
+bool CaptureScreenToPng(const std::string& path);
+
+}  // namespace Platform

@@ -1,0 +1,246 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Reset.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/serial/Register.h"
+
+namespace Platform {
+
+PLATFORM_REGISTER_COMPONENT(PhysicsRaycaster)
+PLATFORM_REGISTER_COMPONENT(GraphicRaycaster)
+PLATFORM_REGISTER_COMPONENT(EventSystem)
+PLATFORM_REGISTER_COMPONENT(StandaloneInputModule)
+
+namespace {
+struct Registry {
+    std::vector<BaseRaycaster*> raycasters;
+    std::vector<EventSystem*> systems;
+};
+Registry& R() {
+    static Registry* r = [] {
+        auto* reg = new Registry();
+        RegisterReset([reg] { *reg = Registry(); });
+        return reg;
+    }();
+    return *r;
+}
+
+// The first object from `obj` up its parents with a live handler of type H, and the handler.
+template <class H>
+H* FindHandler(SceneObject* obj, SceneObject** holder = nullptr) {
+    for (SceneObject* o = obj; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            auto* h = dynamic_cast<H*>(c.get());
+            if (!h || !c->IsAlive()) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+            if (holder) *holder = o;
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+bool Before(const RaycastResult& a, const RaycastResult& b) {
+    if (a.module != b.module) {
+        Camera* ca = a.module ? a.module->EventCamera() : nullptr;
+        Camera* cb = b.module ? b.module->EventCamera() : nullptr;
+        if (ca && cb && ca->depth != cb->depth) return ca->depth > cb->depth;
+        int sa = a.module ? a.module->SortOrderPriority() : 0, sb = b.module ? b.module->SortOrderPriority() : 0;
+        if (sa != sb) return sa > sb;
+        int ra = a.module ? a.module->RenderOrderPriority() : 0, rb = b.module ? b.module->RenderOrderPriority() : 0;
+        if (ra != rb) return ra > rb;
+    }
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    if (a.depth != b.depth && a.module == b.module) return a.depth > b.depth;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.index < b.index;
+}
+}  // namespace
+
+// ---- raycasters ----
+
+BaseRaycaster::~BaseRaycaster() { std::erase(R().raycasters, this); }
+void BaseRaycaster::OnEnable() {
+    Behaviour::OnEnable();
+    auto& l = R().raycasters;
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+}
+void BaseRaycaster::OnDisable() {
+    Behaviour::OnDisable();
+    std::erase(R().raycasters, this);
+}
+const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return R().raycasters; }
+
+Camera* PhysicsRaycaster::EventCamera() const { return GetComponent<Camera>(); }
+
+void PhysicsRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& results) {
+    Camera* cam = EventCamera();
+    if (!cam || !cam->IsActiveAndEnabled()) return;
+    Rect pr = cam->PixelRect();
+    if (!pr.Contains(e.position)) return;
+    Ray ray = cam->ScreenPointToRay({e.position.x, e.position.y, 0});
+    float dist = std::min(maxDistance, cam->farClipPlane - cam->nearClipPlane);
+    static thread_local std::vector<RaycastHit> hits;
+    Physics::RaycastNonAlloc(ray, hits, dist, cam->cullingMask & eventMask);
+    int i = static_cast<int>(results.size());
+    for (const auto& h : hits) {
+        RaycastResult r;
+        r.gameObject = h.collider->Owner();
+        r.module = this;
+        r.distance = h.distance;
+        r.index = i++;
+        r.worldPosition = h.point;
+        r.worldNormal = h.normal;
+        r.screenPosition = e.position;
+        results.push_back(r);
+    }
+}
+
+// ---- event system ----
+
+EventSystem::~EventSystem() { std::erase(R().systems, this); }
+void EventSystem::OnEnable() {
+    Behaviour::OnEnable();
+    auto& l = R().systems;
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+}
+void EventSystem::OnDisable() {
+    Behaviour::OnDisable();
+    std::erase(R().systems, this);
+}
+EventSystem* EventSystem::current() {
+    for (EventSystem* s : R().systems)
+        if (s->IsActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& results) const {
+    results.clear();
+    for (BaseRaycaster* r : R().raycasters)
+        if (r->IsActiveAndEnabled()) r->Raycast(e, results);
+    std::stable_sort(results.begin(), results.end(), Before);
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    for (const auto& p : m_pointers)
+        if (p.data.pointerId == pointerId) return static_cast<bool>(p.data.pointerEnter);
+    return false;
+}
+
+EventSystem::Pointer& EventSystem::PointerFor(int id) {
+    for (auto& p : m_pointers)
+        if (p.data.pointerId == id) return p;
+    m_pointers.push_back({});
+    m_pointers.back().data.pointerId = id;
+    return m_pointers.back();
+}
+
+void EventSystem::PressPointer(Pointer& p, bool pressed, bool released) {
+    PointerEventData& d = p.data;
+    SceneObject* hit = d.pointerCurrentRaycast.gameObject.Get();
+    if (pressed) {
+        d.eligibleForClick = true;
+        d.delta = {};
+        d.dragging = false;
+        d.pressPosition = d.position;
+        d.pointerPressRaycast = d.pointerCurrentRaycast;
+        SceneObject* holder = nullptr;
+        if (auto* h = FindHandler<IPointerDownHandler>(hit, &holder)) h->OnPointerDown(d);
+        if (!holder) FindHandler<IPointerClickHandler>(hit, &holder);
+        d.pointerPress = holder;
+        float now = static_cast<float>(Time::UnscaledTime());
+        if (holder && now - d.clickTime < 0.3f) ++d.clickCount;
+        else d.clickCount = 1;
+        d.clickTime = now;
+        SceneObject* dragHolder = nullptr;
+        FindHandler<IDragHandler>(hit, &dragHolder);
+        d.pointerDrag = dragHolder;
+        p.down = true;
+    }
+    if (released) {
+        if (SceneObject* press = d.pointerPress.Get())
+            if (auto* h = FindHandler<IPointerUpHandler>(press)) h->OnPointerUp(d);
+        SceneObject* clickHolder = nullptr;
+        auto* click = FindHandler<IPointerClickHandler>(hit, &clickHolder);
+        if (click && d.eligibleForClick && clickHolder == d.pointerPress.Get()) click->OnPointerClick(d);
+        if (d.dragging)
+            if (SceneObject* drag = d.pointerDrag.Get())
+                if (auto* h = FindHandler<IEndDragHandler>(drag)) h->OnEndDrag(d);
+        d.eligibleForClick = false;
+        d.pointerPress.Reset();
+        d.pointerDrag.Reset();
+        d.dragging = false;
+        p.down = false;
+    }
+}
+
+void EventSystem::ProcessPointers() {
+    auto step = [this](int id, Vector2 pos, Vector2 delta, bool pressed, bool released, bool leaves) {
+        Pointer& p = PointerFor(id);
+        PointerEventData& d = p.data;
+        d.position = pos;
+        d.delta = delta;
+        RaycastAll(d, m_cache);
+        d.pointerCurrentRaycast.Clear();
+        for (const auto& r : m_cache)
+            if (r.gameObject) {
+                d.pointerCurrentRaycast = r;
+                break;
+            }
+        m_cache.clear();
+        SceneObject* now = leaves ? nullptr : d.pointerCurrentRaycast.gameObject.Get();
+        if (d.pointerEnter.Get() != now) {
+            if (SceneObject* old = d.pointerEnter.Get())
+                if (auto* h = FindHandler<IPointerExitHandler>(old)) h->OnPointerExit(d);
+            d.pointerEnter = now;
+            if (now)
+                if (auto* h = FindHandler<IPointerEnterHandler>(now)) h->OnPointerEnter(d);
+        }
+        PressPointer(p, pressed, false);
+        if (p.down && !pressed && !released) {
+            if (SceneObject* drag = d.pointerDrag.Get()) {
+                if (!d.dragging && (d.position - d.pressPosition).SqrMagnitude() >=
+                                       static_cast<float>(pixelDragThreshold * pixelDragThreshold)) {
+                    d.dragging = true;
+                    d.eligibleForClick = false;
+                    if (auto* h = FindHandler<IBeginDragHandler>(drag)) h->OnBeginDrag(d);
+                }
+                if (d.dragging && delta.SqrMagnitude() > 0)
+                    if (auto* h = FindHandler<IDragHandler>(drag)) h->OnDrag(d);
+            }
+        }
+        if (released) PressPointer(p, false, true);
+    };
+    const auto& touches = Input::Touches();
+    for (const Touch& t : touches) {
+        bool began = t.phase == TouchPhase::Began;
+        bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        step(t.fingerId, t.position, t.deltaPosition, began, ended, ended);
+    }
+    if (touches.empty()) {
+        Vector3 m = Input::MousePosition();
+        Pointer& p = PointerFor(-1);
+        Vector2 pos{m.x, m.y};
+        step(-1, pos, pos - p.data.position, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    }
+}
+
+void EventSystem::Update() {
+    Behaviour::Update();
+    if (current() == this && GetComponent<StandaloneInputModule>()) ProcessPointers();
+}
+
+// Filled in with the canvas types.
+Camera* GraphicRaycaster::EventCamera() const { return nullptr; }
+int GraphicRaycaster::SortOrderPriority() const { return 0; }
+int GraphicRaycaster::RenderOrderPriority() const { return 0; }
+void GraphicRaycaster::Raycast(const PointerEventData&, std::vector<RaycastResult>&) {}
+
+}  // namespace Platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/Delegate.h"
+#include "platform/ui/Graphic.h"
+
+namespace Platform {
+
+// Base of interactive controls: interactable flag (and canvas groups above), target graphic.
+class Selectable : public UIBehaviour {
+public:
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;
+    // Interactable itself and through every canvas group above.
+    bool IsInteractable() const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("m_Interactable", interactable);
+        v("m_TargetGraphic", targetGraphic);
+    }
+};
+
+// A button: the event system calls Press (pointer click); onClick runs when interactable.
+class Button : public Selectable {
+public:
+    Event<> onClick;
+    void Press();
+
+    template <class V>
+    void Reflect(V& v) {
+        Selectable::Reflect(v);
+    }
+};
+
+class ToggleGroup;
+
+// An on/off switch; onValueChanged runs on each change. `graphic` (the check mark) shows when on.
+class Toggle : public Selectable {
+public:
+    bool IsOn() const { return m_isOn; }
+    void SetIsOn(bool on);
+    // Sets the value without running onValueChanged.
+    void SetIsOnWithoutNotify(bool on);
+    void Press() {
+        if (IsInteractable()) SetIsOn(!m_isOn);
+    }
+    Ref<Graphic> graphic;
+    Ref<ToggleGroup> group;
+    Event<bool> onValueChanged;
+
+    template <class V>
+    void Reflect(V& v) {
+        Selectable::Reflect(v);
+        v("m_IsOn", m_isOn);
+        v("graphic", graphic);
+        v("m_Group", group);
+    }
+
+private:
+    void Apply(bool on, bool notify);
+    bool m_isOn = true;
+};
+
+// At most one toggle of the group is on.
+class ToggleGroup : public UIBehaviour {
+public:
+    bool allowSwitchOff = false;
+    void NotifyToggleOn(Toggle* toggle);
+    std::vector<Toggle*> Toggles() const;
+    bool AnyTogglesOn() const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("m_AllowSwitchOff", allowSwitchOff);
+    }
+};
+
+}  // namespace Platform

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/SceneSingleton.h"
+#include "platform/audio/AudioMixer.h"
+#include "services/audio/ZEBAudioTrack.h"
+#include "story/records/StoryTypes.h"
+
+namespace Tovasi::Audio {
+
+// One ambience bed: a looping catalogue sound at a volume. Its key is sound and volume, so
+// two environments that differ only in fade time are the same active environment.
+struct AmbientEnv {
+    std::string Sound;
+    float Volume = 1.0f;
+    float FadeTime = 1.0f;
+
+    AmbientEnv() = default;
+    AmbientEnv(std::string sound, float volume, float fadeTime)
+        : Sound(std::move(sound)), Volume(volume), FadeTime(fadeTime) {}
+
+    std::string GetKey() const;
+    std::string ToString() const;
+    bool operator==(const AmbientEnv& o) const { return ToString() == o.ToString(); }
+    bool operator<(const AmbientEnv& o) const { return ToString() < o.ToString(); }
+
+    template <class V>
+    void Reflect(V& v) {
+        v("Sound", Sound);
+        v("Volume", Volume);
+        v("FadeTime", FadeTime);
+    }
+};
+
+struct PanoramicAmbient {
+    GameFlow::ChapterMask Chapter = GameFlow::ChapterMask::Unknown;
+    AmbientEnv Enviroment;
+    std::shared_ptr<Platform::AudioMixerGroup> OverrideMixer;
+    std::string OverrideMixerName;  // authored: the group's name in the main mixer
+    template <class V>
+    void Reflect(V& v) {
+        v("Chapter", Chapter);
+        v("Enviroment", Enviroment);
+        v("OverrideMixer", OverrideMixerName);
+    }
+};
+
+struct ChapterAmbience {
+    GameFlow::Chapter Chapter = GameFlow::Chapter::Unknown;
+    AmbientEnv Ambience;
+    template <class V>
+    void Reflect(V& v) {
+        v("Chapter", Chapter);
+        v("Ambience", Ambience);
+    }
+};
+
+// Keeps one looping ambience track per active environment.
+class AmbientManager : public Orvane::SceneSingleton<AmbientManager> {
+public:
+    static constexpr float DEFAULT_FADE_TIME = 1.0f;
+
+    void Join(const AmbientEnv& env);
+    void Leave(const AmbientEnv& env);
+    void Clear(float fadeTime = 0.0f);
+    void Change(const AmbientEnv& env);
+
+    bool IsActive(const std::string& key) const;
+    // Active environment keys with their tracks (none for an unknown sound), in joining order.
+    const std::vector<std::pair<std::string, Platform::Ref<ZEBAudioTrack>>>& ActiveEnvs() const {
+        return m_activeEnvs;
+    }
+
+private:
+    std::vector<std::pair<std::string, Platform::Ref<ZEBAudioTrack>>> m_activeEnvs;
+};
+
+}  // namespace Tovasi::Audio

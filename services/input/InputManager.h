@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/core/SceneSingleton.h"
+#include "platform/core/Delegate.h"
+#include "platform/ui/EventSystem.h"
+#include "services/input/InputEvents.h"
+#include "services/input/InputFX.h"
+#include "services/input/InputSettings.h"
+
+namespace Platform {
+class Camera;
+class Transform;
+}
+
+namespace Tovasi::Inputs {
+
+class MotionHandler;
+class TouchHandler;
+
+// Input lock bits.
+enum class LockType : int {
+    None = 0,
+    Click = 1,
+    Drag = 2,
+    Zoom = 4,
+    Motion = 8,
+    CameraRotate = 10,
+    All = -1,
+};
+PLATFORM_ENUM(LockType, None, Click, Drag, Zoom, Motion, CameraRotate, All)
+inline LockType operator|(LockType a, LockType b) { return LockType(int(a) | int(b)); }
+inline LockType operator&(LockType a, LockType b) { return LockType(int(a) & int(b)); }
+inline LockType operator~(LockType a) { return LockType(~int(a)); }
+
+enum class InputFXMode { Ingame = 0, Outgame = 1 };
+PLATFORM_ENUM(InputFXMode, Ingame, Outgame)
+
+// Where gestures become game effects: taps reach clickable objects, drags, pinches and device
+// rotation move the panoramic camera, all under the lock mask.
+class InputManager : public Orvane::SceneSingleton<InputManager> {
+public:
+    static constexpr int everything = -1;
+
+    Platform::Ref<MotionHandler> m_motionHandler;
+    Platform::Ref<TouchHandler> m_touchHandler;
+    Platform::Event<> OnClicked;
+    InputFXHandler m_fxIngameClick;
+    InputFXHandler m_fxOutgameClick;
+    LockType m_lockType = LockType::None;  // authored initial mask
+
+    // The input settings asset; null only once the manager is gone for good.
+    static InputSettings* Settings();
+    // The manager if one exists, without making one.
+    static InputManager* Existing();
+
+    void Init(bool motionEnabled);
+
+    LockType GetLockType() const { return m_lockType; }
+    void Lock(LockType type) { m_lockType = type; }
+    void AddLock(LockType type) { m_lockType = m_lockType | type; }
+    void RemoveLock(LockType type) { m_lockType = m_lockType & ~type; }
+    void UnLock() { m_lockType = LockType::None; }
+    bool IsLocked(LockType bits) const { return (int(m_lockType) & int(bits)) != 0; }
+
+    bool IsMotionEnabled() const;
+    void SetMotionControl(bool enabled);
+    void TestMotion() { SetMotionControl(true); }
+    // The device record's keeper of the motion choice installs how to save it.
+    static void SetMotionSaver(std::function<void(bool)> saver);
+
+    void SetInputFXMode(InputFXMode mode);
+    InputFXMode GetInputFXMode() const { return m_inputFXMode; }
+    void SetClickState(InputFXState state);
+    InputFXHandler& IngameClickFX() { return m_fxIngameClick; }
+    InputFXHandler& OutgameClickFX() { return m_fxOutgameClick; }
+    void PlayClickFX(InputFXEvent kind, Platform::Vector2 screenPoint);
+
+    Platform::RaycastResult FindCastResult(Touch* touch, int mask);
+    Platform::RaycastResult FindCastResult(Touch* touch) { return FindCastResult(touch, everything); }
+    // The UI event dispatcher raycasts go through (made with a standard input module when none exists).
+    Platform::EventSystem* Dispatcher();
+
+    // Whether the panoramic view is fully opaque; installed by the views (true until then).
+    static void SetPanoramicOpaqueQuery(std::function<bool()> query);
+
+    template <class V>
+    void Reflect(V& v) {
+        v("m_motionHandler", m_motionHandler);
+        v("m_touchHandler", m_touchHandler);
+        v("m_fxIngameClick", m_fxIngameClick);
+        v("m_fxOutgameClick", m_fxOutgameClick);
+        v("m_lockType", m_lockType);
+    }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnUpdate() {}
+    void OnClickEvent(const ClickEvent& e);
+    void OnDragEvent(const DragEvent& e);
+    void OnDragEndEvent(const DragEndEvent& e);
+    void OnZoomEvent(const ZoomEvent& e);
+    void OnZoomEndEvent(const ZoomEndEvent& e);
+    void OnMotionEvent(const MotionEvent& e);
+    void Unhook();
+
+    std::shared_ptr<InputSettings> m_settings;
+    InputFXHandler* m_fxTargetClick = nullptr;
+    InputFXMode m_inputFXMode = InputFXMode::Outgame;
+    std::vector<Platform::RaycastResult> m_RaycastResultCache;
+    std::unordered_map<const Touch*, Platform::RaycastResult> m_touchRaycastCache;
+    uint64_t m_recordRaycastTick = UINT64_MAX;
+    std::vector<Platform::SceneObject*> m_eventChainList;
+    Platform::Ref<Platform::Camera> m_cameraCache;
+    Platform::Ref<Platform::Transform> m_cameraTransform;
+    Platform::Ref<Platform::EventSystem> m_dispatcher;
+    bool m_initialized = false;
+};
+
+}  // namespace Tovasi::Inputs

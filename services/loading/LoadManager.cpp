@@ -1,0 +1,67 @@
+#include "services/loading/LoadManager.h"
+
+#include <charconv>
+
+#include "platform/core/Time.h"
+#include "platform/core/TypeName.h"
+#include "platform/log/Log.h"
+#include "platform/serial/Reflect.h"
+#include "services/events/LogReporter.h"
+
+namespace Tovasi {
+
+namespace {
+
+const std::function<void(const std::shared_ptr<Platform::Object>&)>& NoOp() {
+    static const std::function<void(const std::shared_ptr<Platform::Object>&)> noop =
+        [](const std::shared_ptr<Platform::Object>&) {};
+    return noop;
+}
+
+}  // namespace
+
+void LoadManager::Enqueue(const std::string& path, std::function<std::shared_ptr<Platform::ResourceRequest>()> start,
+                          std::function<void(const std::shared_ptr<Platform::Object>&)> fnCompleted) {
+    auto info = std::make_shared<LoadInfo>();
+    info->Path = path;
+    info->Start = std::move(start);
+    info->CompletedEvent.push_back(NoOp());
+    if (fnCompleted) info->CompletedEvent.push_back(std::move(fnCompleted));
+    m_queue.push_back(std::move(info));
+    Next();
+}
+
+void LoadManager::Next() {
+    if (m_loading || m_queue.empty()) return;
+    std::shared_ptr<LoadInfo> info = m_queue.front();
+    m_queue.pop_front();
+    StartRoutine(LoadRoutine(std::move(info)));
+}
+
+Platform::Routine LoadManager::LoadRoutine(std::shared_ptr<LoadInfo> info) {
+    if (info->Path.empty()) {
+        Platform::Log::Error("下載路徑錯誤: " + info->Path);
+    } else {
+        m_loading = true;
+        std::shared_ptr<Platform::ResourceRequest> request = info->Start();
+        std::int64_t started = Platform::Time::WallClockMillis();
+        while (!request->IsDone()) co_await Platform::WaitForEndOfFrame{};
+        std::shared_ptr<Platform::Object> asset = request->asset;
+        if (!asset) {
+            Platform::Log::Error("下載失敗: " + info->Path);
+        } else {
+            double seconds = double(Platform::Time::WallClockMillis() - started) / 1000.0;
+            GameFlow::Chapter chapter = CurrentChapter ? CurrentChapter() : GameFlow::Chapter::Unknown;
+            char secs[64];
+            auto end = std::to_chars(secs, secs + sizeof secs, seconds).ptr;
+            LogReporter::Add("# Download End: " + Platform::EnumToString(chapter) + ", " +
+                             Platform::ShortNameOf(Platform::DottedName(typeid(*asset))) + ", " + info->Path + ", " +
+                             std::string(secs, end));
+            for (auto& cb : info->CompletedEvent) cb(asset);
+        }
+    }
+    m_loading = false;
+    Next();
+}
+
+}  // namespace Tovasi

@@ -1,0 +1,266 @@
+#pragma once
+
+// Setting assets of subsystems whose own code comes later: the fields the registry and its
+// first users read. Each grows with its subsystem.
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Color.h"
+#include "platform/resources/Resources.h"
+#include "story/records/ActionEvent.h"
+#include "story/records/StoryTypes.h"
+#include "services/audio/ZEBAudioSetting.h"
+#include "story/settings/DeviceDependentSettings.h"
+
+namespace Tovasi {
+
+using Audio::ZEBAudioSetting;
+
+// ---- NPC table ----
+struct NPCInfo {
+    std::string Group;  // filled by the registry from the group that lists the info
+    std::string Key;
+    template <class V>
+    void Reflect(V& v) {
+        v("Group", Group);
+        v("Key", Key);
+    }
+};
+struct NPCGroup {
+    std::string Group;
+    std::vector<NPCInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Group", Group);
+        v("Infos", Infos);
+    }
+};
+struct NPCClickCountQuest {
+    std::string Key;
+    int Count = 0;
+    std::string Achievement;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+        v("Count", Count);
+        v("Achievement", Achievement);
+    }
+};
+class NPCSetting : public Platform::Asset {
+public:
+    std::vector<NPCGroup> Groups;
+    std::vector<NPCClickCountQuest> ClickCountQuests;
+    template <class V>
+    void Reflect(V& v) {
+        v("Groups", Groups);
+        v("ClickCountQuests", ClickCountQuests);
+    }
+};
+
+// ---- puzzle table ----
+struct PuzzleInfo {
+    std::string Group;  // filled by the registry from the group that lists the info
+    std::string Target;
+    bool IsUsingPigment = false;
+    template <class V>
+    void Reflect(V& v) {
+        v("Group", Group);
+        v("Target", Target);
+        v("IsUsingPigment", IsUsingPigment);
+    }
+};
+struct PuzzleGroup {
+    std::string Group;
+    std::vector<PuzzleInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Group", Group);
+        v("Infos", Infos);
+    }
+};
+struct PuzzlePaceSetting {
+    float SuccessDelay = 0;
+    template <class V>
+    void Reflect(V& v) {
+        v("SuccessDelay", SuccessDelay);
+    }
+};
+class PuzzleSetting : public Platform::Asset {
+public:
+    std::vector<PuzzleGroup> Groups;
+    PuzzlePaceSetting PaceSetting;
+    std::vector<GameFlow::ActionEvent> PassActionEvents;
+    template <class V>
+    void Reflect(V& v) {
+        v("Groups", Groups);
+        v("PaceSetting", PaceSetting);
+        v("PassActionEvents", PassActionEvents);
+    }
+};
+
+// ---- keyed tables ----
+struct ItemInfo {
+    std::string Key;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+    }
+};
+class ItemSetting : public Platform::Asset {
+public:
+    std::vector<ItemInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+    }
+};
+
+struct CinemaInfo {
+    std::string Key;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+    }
+};
+class CinemaSetting : public Platform::Asset {
+public:
+    std::vector<CinemaInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+    }
+};
+
+class ControllerSetting : public Platform::Asset {
+public:
+    float FocusDuration = 0.5f;
+    float ZoomFieldOfView = 40.0f;
+    float PuzzleShowDuration = 0.5f;
+    template <class V>
+    void Reflect(V& v) {
+        v("FocusDuration", FocusDuration);
+        v("ZoomFieldOfView", ZoomFieldOfView);
+        v("PuzzleShowDuration", PuzzleShowDuration);
+    }
+};
+
+struct PanoramicInfo {
+    std::string Key;
+    SceneField Scene;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+        v("Scene", Scene);
+    }
+};
+class PanoramicSetting : public Platform::Asset {
+public:
+    std::vector<PanoramicInfo> Infos;
+    float TransitionDuration = 0.5f;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+        v("TransitionDuration", TransitionDuration);
+    }
+};
+
+class LanguageSetting : public Platform::Asset {
+public:
+    std::vector<std::string> Languages;
+    template <class V>
+    void Reflect(V& v) {
+        v("Languages", Languages);
+    }
+};
+
+struct TransitionInfo {
+    std::string Key;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+    }
+};
+class TransitionSetting : public Platform::Asset {
+public:
+    std::vector<TransitionInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+    }
+};
+
+
+struct FlowTransferInfo {
+    std::string Key;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+    }
+};
+class FlowTransferSetting : public Platform::Asset {
+public:
+    std::vector<FlowTransferInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+    }
+};
+
+// ---- pigments ----
+struct PigmentInfo {
+    PigmentColor Key = PigmentColor::Unknown;
+    std::string Item;
+    Platform::Color DrawColor = Platform::Color(1, 1, 1, 1);
+    Platform::Color NightDrawColor = Platform::Color(1, 1, 1, 1);
+    std::string Cinema;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+        v("Item", Item);
+        v("DrawColor", DrawColor);
+        v("NightDrawColor", NightDrawColor);
+        v("Cinema", Cinema);
+    }
+};
+class PigmentSetting : public Platform::Asset {
+public:
+    std::vector<PigmentInfo> Infos;
+    std::vector<PigmentColor> CinemaOrder;
+    PigmentColor CurrentColor = PigmentColor::Yellow;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+        v("CinemaOrder", CinemaOrder);
+        v("CurrentColor", CurrentColor);
+    }
+};
+
+struct AchievementInfo {
+    std::string Key;
+    std::vector<std::string> Dependencies;
+    template <class V>
+    void Reflect(V& v) {
+        v("Key", Key);
+        v("Dependencies", Dependencies);
+    }
+};
+class AchievementSetting : public Platform::Asset {
+public:
+    std::vector<AchievementInfo> Infos;
+    template <class V>
+    void Reflect(V& v) {
+        v("Infos", Infos);
+    }
+};
+
+class RecordSetting : public Platform::Asset {
+public:
+    std::vector<std::string> Keys;
+    template <class V>
+    void Reflect(V& v) {
+        v("Keys", Keys);
+    }
+};
+
+}  // namespace Tovasi

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/Singleton.h"
+#include "story/records/ChapterSetting.h"
+#include "story/records/GameFlowSetting.h"
+#include "story/settings/ContentSettings.h"
+#include "story/settings/DebuggerSetting.h"
+#include "story/settings/DeviceDependentSettings.h"
+#include "story/settings/SettingType.h"
+
+namespace Tovasi {
+
+// The one registry of authored setting assets: each kind is loaded on first use and kept for
+// the run. A missing or unreadable asset is logged with its path and its class defaults are
+// used, so getters always have a record to answer with.
+class SettingManager : public Orvane::Singleton<SettingManager> {
+public:
+    // The resource path of a kind; empty for kinds that load nothing.
+    static const char* PathOf(SettingType type);
+
+    void LoadSetting(SettingType type, bool isReload = false);
+    // Loads every kind that has an asset; returns the paths that could not be read.
+    std::vector<std::string> LoadAll();
+
+    GameFlow::GameFlowSetting* IngameFlowSetting();
+    GameFlow::GameFlowSetting* DLCFlowSetting();
+    FlowTransferSetting* GetFlowTransferSetting();
+    Tovasi::PanoramicSetting* PanoramicSetting();
+    DebuggerSetting* Debugger();
+    Tovasi::TransitionSetting* TransitionSetting();
+    Tovasi::LanguageSetting* LanguageSetting();
+    ZEBAudioSetting* AudioSetting();
+    Tovasi::ControllerSetting* ControllerSetting();
+    const std::vector<NPCInfo*>& NPCInfos();
+    std::vector<NPCGroup>& NPCGroups();
+    std::vector<NPCClickCountQuest>& NPCCLickCountQuests();
+    const std::vector<PuzzleInfo*>& PuzzleInfos();
+    std::vector<PuzzleGroup>& PuzzleGroups();
+    PuzzlePaceSetting& PuzzlePaceSettings();
+    std::vector<GameFlow::ActionEvent>& PuzzlePassActionEvents();
+    std::vector<ItemInfo>& ItemInfos();
+    std::vector<CinemaInfo>& CinemaInfos();
+    std::vector<PanoramicInfo>& PanoramicInfos();
+    std::vector<GameFlow::ChapterInfo>& ChapterInfos();
+    const Tovasi::DeviceSetting& DeviceSetting();
+    PigmentSetting* PigmentSettingIngame();
+    PigmentSetting* PigmentSettingDLC();
+    Tovasi::AchievementSetting* AchievementSetting();
+    Tovasi::RecordSetting* RecordSetting();
+
+    // The first chapter entry for `chapter`, or none.
+    const GameFlow::ChapterInfo* GetChapterInfo(GameFlow::Chapter chapter);
+    // Every group id of the mode's step table as decimal text, in table order.
+    std::vector<std::string> GetFlowKeys(GameFlow::FlowMode mode);
+
+private:
+    friend class Orvane::Singleton<SettingManager>;
+    SettingManager() = default;
+
+    // Loads the asset at the kind's path, or its class defaults when it cannot be read.
+    template <class T>
+    void LoadInto(SettingType type, std::shared_ptr<T>& slot, bool isReload);
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& path);
+
+    std::shared_ptr<GameFlow::GameFlowSetting> m_ingameSetting;
+    std::shared_ptr<GameFlow::GameFlowSetting> m_dlcSetting;
+    std::shared_ptr<FlowTransferSetting> m_flowTransferSetting;
+    std::shared_ptr<NPCSetting> m_NPCSetting;
+    std::shared_ptr<PuzzleSetting> m_puzzleSetting;
+    std::shared_ptr<ItemSetting> m_itemSetting;
+    std::shared_ptr<CinemaSetting> m_cinemasSetting;
+    std::shared_ptr<Tovasi::ControllerSetting> m_controllerSetting;
+    std::shared_ptr<Tovasi::PanoramicSetting> m_panoramicSetting;
+    std::shared_ptr<DebuggerSetting> m_debuggerSetting;
+    std::shared_ptr<Tovasi::TransitionSetting> m_transitionSetting;
+    std::shared_ptr<Tovasi::LanguageSetting> m_languageSetting;
+    std::shared_ptr<ZEBAudioSetting> m_audioSetting;
+    std::shared_ptr<GameFlow::ChapterSetting> m_chapterSetting;
+    std::unique_ptr<Tovasi::DeviceSetting> m_deviceSetting;
+    std::shared_ptr<PigmentSetting> m_pigmentSettingIngame;
+    std::shared_ptr<PigmentSetting> m_pigmentSettingDLC;
+    std::shared_ptr<Tovasi::AchievementSetting> m_achievementSetting;
+    std::shared_ptr<Tovasi::RecordSetting> m_recordSetting;
+    std::vector<NPCInfo*> m_NPCInfos;
+    std::vector<PuzzleInfo*> m_puzzleInfos;
+    std::vector<std::string> m_failedPaths;
+};
+
+}  // namespace Tovasi

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/io/CsvParser.h"
+#include "framework/io/CsvReader.h"
+#include "platform/core/Reset.h"
+
+namespace {
+
+using Orvane::CsvReader;
+using Rows = CsvReader::Rows;
+using Mode = CsvReader::QuotationEscape;
+
+class CsvReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::Reset(); }
+};
+
+struct Case {
+    const char* name;
+    std::string text;
+    Mode mode;
+    Rows expected;
+};
+
+TEST_F(CsvReaderTest, TrickyInputs) {
+    const std::vector<Case> cases = {
+        {"plain", "a,b,c", Mode::Double, {{"a", "b", "c"}}},
+        {"trailing comma", "a,b,c,", Mode::Double, {{"a", "b", "c", ""}}},
+        {"empty line", "a\n\nb", Mode::Double, {{"a"}, {""}, {"b"}}},
+        {"empty text", "", Mode::Double, {}},
+        {"line end at end", "a\n", Mode::Double, {{"a"}}},
+        {"CR", "a,b\rc", Mode::Double, {{"a", "b"}, {"c"}}},
+        {"CRLF", "a,b\r\nc\r\n", Mode::Double, {{"a", "b"}, {"c"}}},
+        {"quoted comma", "\"a,b\",c", Mode::Double, {{"a,b", "c"}}},
+        {"doubled quote", "\"x\"\"y\"", Mode::Double, {{"x\"y"}}},
+        {"four quotes", "\"a\"\"\"\"b\"", Mode::Double, {{"a\"\"b"}}},
+        {"quote across lines", "\"a\nb\",c\nd", Mode::Double, {{"a\nb", "c"}, {"d"}}},
+        {"quote across CRLF", "\"a\r\nb\",c", Mode::Double, {{"a\nb", "c"}}},
+        {"quote inside field", "a\"b,c", Mode::Double, {{"a\"b", "c"}}},
+        {"text after closing quote", "\"ab\"cd,e", Mode::Double, {{"ab", "e"}}},
+        {"blanks kept", " a , b", Mode::Double, {{" a ", " b"}}},
+        {"unclosed quote drops field", "a,b\nc,\"open\nmore", Mode::Double, {{"a", "b"}, {"c"}}},
+        {"unclosed first field drops row", "a\n\"open,x", Mode::Double, {{"a"}}},
+        {"backslash two pairs", "\"a\\\"b\\\"c\"", Mode::BackSlash, {{"a\"b\"c"}}},
+        {"backslash one pair closes", "\"a\\\"b\",c", Mode::BackSlash, {{"a\"b", "c"}}},
+        {"both modes", "\"a\"\"b\\\"c\"", Mode::Both, {{"a\"b\"c"}}},
+        {"backslash keeps doubled", "\"a\"\"b\"", Mode::BackSlash, {{"a\"\"b"}}},
+    };
+    for (const auto& c : cases) {
+        CsvReader::Config config;
+        config.QuotationEscape = c.mode;
+        EXPECT_EQ(CsvReader::Read(c.text, &config), c.expected) << c.name;
+    }
+}
+
+TEST_F(CsvReaderTest, DefaultConfigIsDoubleQuotes) {
+    EXPECT_EQ(CsvReader::DefaultConfig().QuotationEscape, Mode::Double);
+    EXPECT_EQ(CsvReader::Read("\"x\"\"y\""), (Rows{{"x\"y"}}));
+}
+
+enum class Colour { Red = 0, Green = 1, Blue = 2 };
+PLATFORM_ENUM(Colour, Red, Green, Blue)
+
+struct Base {
+    int Count = 7;
+    template <class V>
+    void Reflect(V& v) {
+        v("Count", Count);
+    }
+};
+struct Entry : Base {
+    std::string Name = "none";
+    float Weight = 1.5f;
+    Colour Tint = Colour::Red;
+    bool Flag = false;
+    template <class V>
+    void Reflect(V& v) {
+        v("Name", Name);
+        v("Weight", Weight);
+        v("Tint", Tint);
+        v("Flag", Flag);
+        Base::Reflect(v);
+    }
+};
+
+TEST_F(CsvReaderTest, ParserFillsFieldsByHeaderName) {
+    auto list = Orvane::CsvParser::DeserializeToList<Entry>(
+        "Name,Weight,Tint,Count,Unknown,Flag\n"
+        "a, 2.5 ,Blue,3,x,true\n"
+        ",  ,1,,y\n"
+        "c\n");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Name, "a");
+    EXPECT_FLOAT_EQ(list[0].Weight, 2.5f);
+    EXPECT_EQ(list[0].Tint, Colour::Blue);
+    EXPECT_EQ(list[0].Count, 3);
+    EXPECT_TRUE(list[0].Flag);
+    // Empty and blank number cells keep the constructor values; empty text cells become empty.
+    EXPECT_EQ(list[1].Name, "");
+    EXPECT_FLOAT_EQ(list[1].Weight, 1.5f);
+    EXPECT_EQ(list[1].Tint, Colour::Green);
+    EXPECT_EQ(list[1].Count, 7);
+    // A short row fills only its own cells.
+    EXPECT_EQ(list[2].Name, "c");
+    EXPECT_EQ(list[2].Count, 7);
+}
+
+TEST_F(CsvReaderTest, ParserFailures) {
+    EXPECT_TRUE(Orvane::CsvParser::DeserializeToList<Entry>("Name,Count").empty());
+    try {
+        Orvane::CsvParser::DeserializeToList<Entry>("");
+        FAIL() << "an empty text must throw";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Rows not enough.");
+    }
+    try {
+        Orvane::CsvParser::DeserializeToList<Entry>("Count\n 1.5x\n");
+        FAIL() << "a bad number must throw";
+    } catch (const Orvane::CsvFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("Value convert failed. field:Int32 Count value: 1.5x exception:"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace

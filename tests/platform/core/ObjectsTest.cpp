@@ -1,0 +1,157 @@
+#include "platform/math/Vector.h"
+#include "platform/serial/Register.h"
+#include "tests/platform/core/CoreTestSupport.h"
+
+PLATFORM_REGISTER_COMPONENT(CoreTests::Probe)
+
+namespace CoreTests {
+namespace {
+
+using namespace Platform;
+
+void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+using ObjectsTest = CoreTest;
+
+TEST_F(ObjectsTest, DeferredDestroyEmptiesHandlesAtEndOfFrame) {
+    Probe* p = MakeProbe("A");
+    Ref<SceneObject> obj(p->Owner());
+    Ref<Probe> comp(p);
+    Object::Destroy(obj.Get());
+    EXPECT_TRUE(obj) << "a deferred destroy waits for the end of the frame";
+    EXPECT_EQ(p->destroys, 0);
+    Frame();
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(comp.Get(), nullptr);
+    EXPECT_EQ(SceneObject::Find("A"), nullptr);
+}
+
+TEST_F(ObjectsTest, DestroyImmediateAndDelayedDestroy) {
+    Probe* p = MakeProbe("A");
+    Ref<Probe> comp(p);
+    Ref<SceneObject> obj(p->Owner());
+    Object::DestroyImmediate(p);  // the component only
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(obj);
+    EXPECT_EQ(obj->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"A:Awake", "A:OnEnable", "A:OnDisable", "A:OnDestroy"}), Journal());
+
+    Object::Destroy(obj.Get(), 0.5f);  // in game time
+    Time::SetTimeScale(0.5f);
+    Engine::StepSeconds(0.9);
+    EXPECT_TRUE(obj);
+    Engine::StepSeconds(0.2);
+    EXPECT_FALSE(obj);
+}
+
+TEST_F(ObjectsTest, EulerAnglesFollowEngineOrderAndRange) {
+    // Z first, then X, then Y: right turns up about Z, and turning about Y keeps it up.
+    ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::Right(), {0, 1, 0});
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), {0, -1, 0});
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), {1, 0, 0});
+    struct Case {
+        Vector3 in, out;
+    };
+    for (const Case& c : {Case{{30, 40, 50}, {30, 40, 50}}, Case{{-30, 0, 0}, {330, 0, 0}},
+                          Case{{0, -90, 370}, {0, 270, 10}}, Case{{10, 200, 300}, {10, 200, 300}},
+                          Case{{0, 0, 0}, {0, 0, 0}}}) {
+        Vector3 e = Quaternion::Euler(c.in).EulerAngles();
+        ExpectNear(e, c.out);
+        EXPECT_GE(e.x, 0);
+        EXPECT_LT(e.y, 360);
+    }
+}
+
+TEST_F(ObjectsTest, WorldPlacementThroughParents) {
+    Transform* parent = SceneObject::Create("P")->GetTransform();
+    Transform* child = SceneObject::Create("C")->GetTransform();
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    child->SetParent(parent, false);
+    child->SetLocalPosition({1, 0, 0});
+    ExpectNear(child->Position(), {10, 0, -2});
+    ExpectNear(child->EulerAngles(), {0, 90, 0});
+    ExpectNear(child->LossyScale(), {2, 2, 2});
+    child->SetPosition({0, 0, 0});
+    ExpectNear(child->LocalPosition(), {0, 0, -5});
+    ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+    child->Translate({0.5f, 0, 0});  // along its own axes, turned by the parent
+    ExpectNear(child->Position(), {0, 0, -0.5f});
+    child->Translate({1, 0, 0}, Space::World);
+    ExpectNear(child->Position(), {1, 0, -0.5f});
+}
+
+TEST_F(ObjectsTest, SetParentKeepsWorldOrLocalPlacement) {
+    Transform* parent = SceneObject::Create("P")->GetTransform();
+    parent->SetPosition({5, 0, 0});
+    parent->SetEulerAngles({0, 0, 90});
+    Transform* a = SceneObject::Create("A")->GetTransform();
+    a->SetPosition({1, 1, 0});
+    a->SetParent(parent);  // world placement stays
+    ExpectNear(a->Position(), {1, 1, 0});
+    ExpectNear(a->EulerAngles(), {0, 0, 0});
+    Transform* b = SceneObject::Create("B")->GetTransform();
+    b->SetPosition({1, 1, 0});
+    b->SetParent(parent, false);  // local placement stays
+    ExpectNear(b->LocalPosition(), {1, 1, 0});
+    ExpectNear(b->Position(), {4, 1, 0});
+    ExpectNear(b->EulerAngles(), {0, 0, 90});
+    b->SetParent(nullptr);
+    ExpectNear(b->Position(), {4, 1, 0});
+    EXPECT_EQ(b->Owner()->GetScene(), SceneManager::GetActiveScene());
+    // Never under its own child.
+    parent->SetParent(a);
+    EXPECT_EQ(parent->Parent(), nullptr);
+}
+
+TEST_F(ObjectsTest, ChildrenAreOrderedAndSiblingIndexMoves) {
+    Transform* root = SceneObject::Create("Root")->GetTransform();
+    std::vector<Transform*> kids;
+    for (const char* n : {"A", "B", "C"}) {
+        kids.push_back(SceneObject::Create(n)->GetTransform());
+        kids.back()->SetParent(root);
+    }
+    auto names = [&] {
+        std::string s;
+        for (Transform* t : root->Children()) s += t->Owner()->Name();
+        return s;
+    };
+    EXPECT_EQ(names(), "ABC");
+    EXPECT_EQ(kids[2]->GetSiblingIndex(), 2);
+    kids[2]->SetAsFirstSibling();
+    EXPECT_EQ(names(), "CAB");
+    kids[2]->SetSiblingIndex(1);
+    EXPECT_EQ(names(), "ACB");
+    kids[0]->SetAsLastSibling();
+    EXPECT_EQ(names(), "CBA");
+    EXPECT_EQ(root->GetChild(0), kids[2]);
+    EXPECT_EQ(root->Find("B"), kids[1]);
+    EXPECT_EQ(SceneObject::Find("Root/B"), kids[1]->Owner());
+    EXPECT_EQ(kids[1]->Owner()->HierarchyPath(), "Root/B");
+    // Roots of a scene are ordered too.
+    Transform* other = SceneObject::Create("Other")->GetTransform();
+    EXPECT_EQ(other->GetSiblingIndex(), 1);
+    other->SetAsFirstSibling();
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetRootGameObjects().front(), other->Owner());
+    // Destroying a child takes it out of the list at once when immediate.
+    Object::DestroyImmediate(kids[1]->Owner());
+    EXPECT_EQ(names(), "CA");
+}
+
+TEST_F(ObjectsTest, VectorsCompareWithinEngineTolerance) {
+    EXPECT_TRUE((Vector3{1, 2, 3} == Vector3{1, 2, 3.000001f}));
+    EXPECT_FALSE((Vector3{1, 2, 3} == Vector3{1, 2, 3.001f}));
+    EXPECT_TRUE(Quaternion::Euler(0, 30, 0) == Quaternion::Euler(0, 30.0001f, 0));
+    EXPECT_FALSE(Quaternion::Euler(0, 30, 0) == Quaternion::Euler(0, 31, 0));
+    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
+}
+
+}  // namespace
+}  // namespace CoreTests

@@ -1,0 +1,251 @@
+#include "tests/platform/core/CoreTestSupport.h"
+
+namespace CoreTests {
+namespace {
+
+using namespace Platform;
+
+using RoutinesTest = CoreTest;
+
+// Routines are free functions here: a capturing lambda's captures would die with the closure.
+Routine Counter(int& steps) {
+    ++steps;
+    while (true) {
+        co_await NextFrame{};
+        ++steps;
+    }
+}
+
+TEST_F(RoutinesTest, RunsAtOnceToFirstWaitThenOncePerFrame) {
+    Probe* p = MakeProbe("A");
+    int steps = 0;
+    RoutineHandle h = p->StartRoutine(Counter(steps));
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(h.IsRunning());
+    Frame(3);
+    EXPECT_EQ(steps, 4);
+    p->StopRoutine(h);
+    Frame();
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(h.IsRunning());
+}
+
+Routine EveryWait(std::function<void(const char*)> mark, const bool& flag) {
+    co_await WaitFrames{3};
+    mark("frames");
+    co_await WaitForSeconds{0.5f};  // 1 s of frames at half speed
+    mark("seconds");
+    co_await WaitForSecondsRealtime{0.5f};
+    mark("realtime");
+    co_await WaitUntil{[&flag] { return flag; }};
+    mark("until");
+    co_await WaitWhile{[&flag] { return flag; }};
+    mark("while");
+}
+
+TEST_F(RoutinesTest, EveryWaitResumesWhenDue) {
+    Probe* p = MakeProbe("A");
+    std::vector<std::pair<std::string, uint64_t>> marks;
+    std::function<void(const char*)> mark = [&](const char* what) { marks.emplace_back(what, Time::FrameCount()); };
+    bool flag = false;
+    Time::SetTimeScale(0.5f);
+    p->StartRoutine(EveryWait(mark, flag));
+    Frame(3);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].second, 3u);
+    Engine::StepSeconds(0.9);
+    EXPECT_EQ(marks.size(), 1u);
+    Engine::StepSeconds(0.15);
+    ASSERT_EQ(marks.size(), 2u);
+    Engine::StepSeconds(0.4);
+    EXPECT_EQ(marks.size(), 2u);
+    Engine::StepSeconds(0.1);
+    ASSERT_EQ(marks.size(), 3u) << "realtime waits ignore the time scale";
+    Frame(2);
+    EXPECT_EQ(marks.size(), 3u);
+    flag = true;
+    Frame();
+    ASSERT_EQ(marks.size(), 4u);
+    Frame();
+    EXPECT_EQ(marks.size(), 4u);
+    flag = false;
+    Frame();
+    EXPECT_EQ(marks.size(), 5u);
+}
+
+Routine FailLater() {
+    co_await NextFrame{};
+    throw std::runtime_error("inner failed");
+}
+
+Routine FailAtOnce() {
+    throw std::runtime_error("inner failed at once");
+    co_return;
+}
+
+Routine AwaitsEverything(std::vector<std::string>& log, RoutineHandle other) {
+    auto req = Resources::LoadAsync<TextAsset>("Texts/Hello");
+    co_await req;
+    log.push_back(req->As<TextAsset>() ? "loaded" : "missing");
+    try {
+        co_await FailLater();
+    } catch (const std::exception& e) {
+        log.push_back(e.what());
+    }
+    try {
+        co_await FailAtOnce();
+    } catch (const std::exception& e) {
+        log.push_back(e.what());
+    }
+    co_await other;
+    log.push_back("other done");
+}
+
+Routine WaitFor(std::vector<std::string>& log, RoutineHandle other) {
+    co_await other;
+    log.push_back("other done");
+}
+
+TEST_F(RoutinesTest, AwaitsOperationsRoutinesAndHandles) {
+    Probe* p = MakeProbe("A");
+    std::vector<std::string> log;
+    int otherSteps = 0;
+    RoutineHandle other = p->StartRoutine(Counter(otherSteps));
+    LogCapture capture;
+    RoutineHandle main = p->StartRoutine(AwaitsEverything(log, other));
+    Frame(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"loaded", "inner failed", "inner failed at once"}));
+    EXPECT_EQ(capture.Count("inner failed"), 0) << "a failure caught by the awaiting routine is not logged";
+    // Stopping the waiting routine leaves the awaited one running.
+    p->StopRoutine(main);
+    Frame();
+    EXPECT_TRUE(other.IsRunning());
+    RoutineHandle waiter = p->StartRoutine(WaitFor(log, other));
+    p->StopRoutine(other);
+    Frame(2);
+    EXPECT_EQ(log.back(), "other done");
+    EXPECT_FALSE(waiter.IsRunning());
+}
+
+TEST_F(RoutinesTest, RoutinesEndWithOwnerButNotWhenDisabled) {
+    Probe* p = MakeProbe("A");
+    int a = 0, b = 0, c = 0;
+    RoutineHandle ha = p->StartRoutine(Counter(a));
+    p->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(a, 2) << "a disabled behaviour's routines go on";
+    p->SetEnabled(true);
+    p->Owner()->SetActive(false);
+    Frame();
+    EXPECT_EQ(a, 2);
+    EXPECT_FALSE(ha.IsRunning());
+    // An inactive host starts nothing.
+    LogCapture log;
+    EXPECT_FALSE(p->StartRoutine(Counter(b)).IsRunning());
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(log.Contains("is inactive", LogLevel::Error));
+    p->Owner()->SetActive(true);
+    RoutineHandle hc = p->StartRoutine(Counter(c));
+    Object::Destroy(p);
+    Frame();
+    EXPECT_EQ(c, 2);
+    Frame();
+    EXPECT_EQ(c, 2);
+    EXPECT_FALSE(hc.IsRunning());
+}
+
+Routine StopsItself(const RoutineHandle& self, int& after) {
+    co_await NextFrame{};
+    Routines::Stop(self);
+    co_await NextFrame{};
+    ++after;
+}
+
+Routine DestroysOwner(SceneObject* owner, int& after) {
+    co_await NextFrame{};
+    Object::DestroyImmediate(owner);
+    co_await NextFrame{};
+    ++after;
+}
+
+Routine StopsAll(Probe* host) {
+    co_await NextFrame{};
+    host->StopAllRoutines();
+    co_await WaitForEndOfFrame{};
+}
+
+TEST_F(RoutinesTest, RoutineStoppingItselfOrDestroyingItsOwnerIsSafe) {
+    Probe* p = MakeProbe("A");
+    int after = 0;
+    RoutineHandle self;
+    self = p->StartRoutine(StopsItself(self, after));
+    Probe* q = MakeProbe("B");
+    RoutineHandle killer = q->StartRoutine(DestroysOwner(q->Owner(), after));
+    Probe* r = MakeProbe("C");
+    r->StartRoutine(StopsAll(r));
+    Frame(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_FALSE(killer.IsRunning());
+    EXPECT_EQ(Routines::RunningCount(), 0);
+}
+
+TEST_F(RoutinesTest, RoutineFailureIsLoggedWithComponent) {
+    LogCapture log;
+    Probe* p = MakeProbe("Host");
+    p->StartRoutine([]() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("routine broke");
+    }());
+    Frame(2);
+    EXPECT_EQ(log.Count("routine broke", LogLevel::Exception), 1);
+    EXPECT_TRUE(log.Contains("Host (Probe)", LogLevel::Exception));
+}
+
+TEST_F(RoutinesTest, InvokeAndRepeatInGameTime) {
+    Probe* p = MakeProbe("A");
+    int once = 0, repeats = 0;
+    Time::SetTimeScale(2.0f);
+    p->Invoke([&] { ++once; }, 1.0f);
+    p->InvokeRepeating([&] { ++repeats; }, 0.5f, 1.0f);
+    EXPECT_TRUE(p->IsInvoking());
+    Engine::StepSeconds(0.2);  // 0.4 s of game time
+    EXPECT_EQ(repeats, 0);
+    Engine::StepSeconds(0.1);
+    EXPECT_EQ(repeats, 1);
+    Engine::StepSeconds(0.25);
+    EXPECT_EQ(once, 1);
+    Engine::StepSeconds(0.5);  // game time 2.1: repeats at 0.5, 1.5
+    EXPECT_EQ(repeats, 2);
+    p->CancelInvoke();
+    EXPECT_FALSE(p->IsInvoking());
+    Engine::StepSeconds(2);
+    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(once, 1);
+    // Delayed calls end with their behaviour.
+    p->Invoke([&] { ++once; }, 0.1f);
+    Object::DestroyImmediate(p);
+    Engine::StepSeconds(1);
+    EXPECT_EQ(once, 1);
+}
+
+TEST_F(RoutinesTest, ClocksAndWallClock) {
+    Time::SetTimeScale(0.5f);
+    Frame(60);
+    EXPECT_EQ(Time::FrameCount(), 60u);
+    EXPECT_NEAR(Time::UnscaledTime(), 1.0, 1e-5);
+    EXPECT_NEAR(Time::RealtimeSinceStartup(), 1.0, 1e-5);
+    EXPECT_NEAR(Time::GameTime(), 0.5, 1e-5);
+    EXPECT_NEAR(Time::DeltaTime(), 0.5f / 60, 1e-6);
+    EXPECT_NEAR(Time::UnscaledDeltaTime(), 1.0f / 60, 1e-6);
+    Time::SetTimeScale(0);
+    Frame();
+    EXPECT_EQ(Time::DeltaTime(), 0);
+    Time::SetWallClock([] { return int64_t{1700000000000}; });
+    EXPECT_EQ(Time::WallClockMillis(), 1700000000000);
+    Platform::Reset();
+    EXPECT_NE(Time::WallClockMillis(), 1700000000000);
+}
+
+}  // namespace
+}  // namespace CoreTests

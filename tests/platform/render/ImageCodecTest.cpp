@@ -1,0 +1,103 @@
+#include "platform/render/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Reset.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/TextureIO.h"
+#include "platform/serial/Gzip.h"
+
+using namespace Platform;
+
+namespace {
+
+class ImageCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::Reset(); }
+};
+
+// A 3 x 2 texture whose bottom-left texel is red and top-left is blue.
+Texture2D Sample() {
+    Texture2D t(3, 2);
+    t.SetPixel(0, 0, Color::Red());
+    t.SetPixel(1, 0, Color(0, 1, 0, 0.5f));
+    t.SetPixel(2, 0, Color::White());
+    t.SetPixel(0, 1, Color::Blue());
+    t.SetPixel(1, 1, Color::Black());
+    t.SetPixel(2, 1, Color::Clear());
+    return t;
+}
+
+TEST_F(ImageCodecTest, PngKeepsPixelsAndPutsTheTopRowFirstInTheFile) {
+    Texture2D t = Sample();
+    std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(t);
+    Image img;
+    std::string error;
+    ASSERT_TRUE(ImageCodec::DecodePng(png, img, error)) << error;
+    ASSERT_EQ(img.width, 3);
+    // File row 0 is the texture's top row: blue first.
+    EXPECT_EQ(img.pixels[0], 0);
+    EXPECT_EQ(img.pixels[2], 255);
+    Texture2D back;
+    ASSERT_TRUE(TextureIO::LoadImage(back, png));
+    ASSERT_EQ(back.Width(), 3);
+    ASSERT_EQ(back.Height(), 2);
+    EXPECT_EQ(back.GetPixels32(), t.GetPixels32());
+}
+
+TEST_F(ImageCodecTest, JpegIsCloseAndKeepsOrientation) {
+    Texture2D t(16, 16, TextureFormat::RGB24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) t.SetPixel(x, y, y < 8 ? Color::Red() : Color::Blue());
+    std::vector<std::uint8_t> jpg = TextureIO::EncodeToJPG(t, 95);
+    Texture2D back;
+    ASSERT_TRUE(TextureIO::LoadImage(back, jpg));
+    EXPECT_EQ(back.Format(), TextureFormat::RGB24);
+    Color bottom = back.GetPixel(4, 2), top = back.GetPixel(4, 13);
+    EXPECT_GT(bottom.r, 0.9f);
+    EXPECT_LT(bottom.b, 0.1f);
+    EXPECT_GT(top.b, 0.9f);
+}
+
+TEST_F(ImageCodecTest, BrokenImagesFailWithoutChangingTheTexture) {
+    std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(Sample());
+    std::vector<std::uint8_t> jpg = TextureIO::EncodeToJPG(Sample());
+    // A header claiming 100000 x 100000 pixels.
+    std::vector<std::uint8_t> huge = png;
+    huge[16] = 0;
+    huge[17] = 1;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    huge[20] = 0;
+    huge[21] = 1;
+    huge[22] = 0x86;
+    huge[23] = 0xA0;
+    for (auto data : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(png.begin(), png.begin() + 40),
+                      std::vector<std::uint8_t>(jpg.begin(), jpg.begin() + jpg.size() / 3), huge,
+                      std::vector<std::uint8_t>{'G', 'I', 'F', '8'}}) {
+        Texture2D t(5, 5);
+        t.Fill(Color::Green());
+        EXPECT_FALSE(TextureIO::LoadImage(t, data));
+        EXPECT_EQ(t.Width(), 5);
+        EXPECT_EQ(t.GetPixel(2, 2), Color::Green());
+    }
+}
+
+TEST_F(ImageCodecTest, LoadsTexturesAndSpritesFromContent) {
+    auto dir = std::filesystem::temp_directory_path() / ("codec_content_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Resources/Pics");
+    ASSERT_TRUE(TextureIO::SavePNG(Sample(), (dir / "Resources/Pics/a.png").string()));
+    Resources::SetContentRoot(dir.string());
+    auto tex = Resources::Load<Texture2D>("Pics/a");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->GetPixel(0, 1), Color::Blue());
+    auto sprite = Resources::Load<Sprite>("Pics/a");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->GetRect().width, 3);
+    EXPECT_FALSE(Resources::Load<Texture2D>("Pics/missing"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Reset.h"
+#include "platform/log/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+using namespace Platform;
+
+namespace {
+
+class TexturePixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::Reset(); }
+};
+
+TEST_F(TexturePixelsTest, FormatsStoreWhatTheyCanHold) {
+    const Color c{0.2f, 0.4f, 0.6f, 0.8f};
+    struct Case {
+        TextureFormat format;
+        Color expect;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {TextureFormat::RGBA32, c, 0.5f / 255},
+        {TextureFormat::RGB24, {0.2f, 0.4f, 0.6f, 1}, 0.5f / 255},
+        {TextureFormat::Alpha8, {1, 1, 1, 0.8f}, 0.5f / 255},
+        {TextureFormat::RGBAFloat, c, 0},
+    };
+    for (const Case& k : cases) {
+        Texture2D t(3, 2, k.format);
+        EXPECT_EQ(t.GetRawTextureData().size(), 6u * BytesPerPixel(k.format));
+        t.SetPixel(2, 1, c);
+        EXPECT_TRUE(Color::Approximately(t.GetPixel(2, 1), k.expect, k.tolerance + 1e-6f)) << EnumName(k.format);
+        EXPECT_EQ(t.GetPixel(0, 0), (k.format == TextureFormat::Alpha8 ? Color{1, 1, 1, 0} : k.format == TextureFormat::RGB24 ? Color{0, 0, 0, 1} : Color::Clear()));
+    }
+    // HDR values survive only in float textures.
+    Texture2D f(1, 1, TextureFormat::RGBAFloat), b(1, 1);
+    f.SetPixel(0, 0, {2, -1, 0.5f, 1});
+    b.SetPixel(0, 0, {2, -1, 0.5f, 1});
+    EXPECT_EQ(f.GetPixel(0, 0), (Color{2, -1, 0.5f, 1}));
+    EXPECT_EQ(Color32(b.GetPixel(0, 0)), (Color32{255, 0, 128, 255}));
+}
+
+TEST_F(TexturePixelsTest, BlocksRunFromTheBottomRowAndWrap) {
+    Texture2D t(2, 2);
+    t.SetPixels(std::vector<Color>{Color::Red(), Color::Green(), Color::Blue(), Color::White()});  // row 0 = bottom
+    EXPECT_EQ(t.GetPixel(1, 0), Color::Green());
+    EXPECT_EQ(t.GetPixel(0, 1), Color::Blue());
+    auto block = t.GetPixels(1, 0, 1, 2);
+    ASSERT_EQ(block.size(), 2u);
+    EXPECT_EQ(block[1], Color::White());
+
+    t.wrapMode = TextureWrapMode::Repeat;
+    EXPECT_EQ(t.GetPixel(-1, 0), Color::Green());
+    EXPECT_EQ(t.GetPixel(2, 3), Color::Blue());
+    t.wrapMode = TextureWrapMode::Clamp;
+    EXPECT_EQ(t.GetPixel(-5, 9), Color::Blue());
+
+    // A wrong count changes nothing and says so.
+    LogCapture cap;
+    t.SetPixels(std::vector<Color>(3, Color::Black()));
+    EXPECT_TRUE(cap.Contains("does not match", LogLevel::Error));
+    EXPECT_EQ(t.GetPixel(0, 0), Color::Red());
+    t.SetPixel(5, 5, Color::Black());  // outside: ignored
+    auto p32 = t.GetPixels32();
+    EXPECT_EQ(p32[3], (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(TexturePixelsTest, BilinearSamplesBetweenTexelCentres) {
+    Texture2D t(2, 1, TextureFormat::RGBAFloat);
+    t.SetPixel(0, 0, {0, 0, 0, 1});
+    t.SetPixel(1, 0, {1, 1, 1, 1});
+    struct Case {
+        TextureWrapMode wrap;
+        float u, expect;
+    };
+    const Case cases[] = {
+        {TextureWrapMode::Clamp, 0.25f, 0},    // centre of texel 0
+        {TextureWrapMode::Clamp, 0.5f, 0.5f},  // half way between the centres
+        {TextureWrapMode::Clamp, 0.75f, 1},
+        {TextureWrapMode::Clamp, 1.0f, 1},     // clamped at the edge texel
+        {TextureWrapMode::Repeat, 1.0f, 0.5f}, // wraps to texel 0
+        {TextureWrapMode::Repeat, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        t.wrapMode = c.wrap;
+        EXPECT_NEAR(t.GetPixelBilinear(c.u, 0.5f).r, c.expect, 1e-5f) << c.u << " " << EnumName(c.wrap);
+    }
+}
+
+TEST_F(TexturePixelsTest, ReinitializeClearsAndSpriteChecksItsRect) {
+    Texture2D t(4, 4);
+    t.Fill(Color::White());
+    uint32_t before = t.UpdateCount();
+    t.Apply();
+    EXPECT_GT(t.UpdateCount(), before);
+    t.Reinitialize(2, 3, TextureFormat::RGB24);
+    EXPECT_EQ(t.Width(), 2);
+    EXPECT_EQ(t.Height(), 3);
+    EXPECT_EQ(t.GetPixel(1, 2), Color::Black());
+
+    auto tex = std::make_shared<Texture2D>(64, 32);
+    auto s = Sprite::Create(tex, {16, 0, 32, 32}, {0, 0}, 16);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Size(), (Vector2{2, 2}));
+    EXPECT_EQ(s->UvRect(), (Rect{0.25f, 0, 0.5f, 1}));
+    LogCapture cap;
+    EXPECT_FALSE(Sprite::Create(tex, {40, 0, 32, 32}));
+    EXPECT_FALSE(Sprite::Create(nullptr, {0, 0, 1, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "platform/serial/Gzip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/core/Reset.h"
+
+using Platform::Gzip;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v) b = static_cast<std::uint8_t>(rng() % 7);  // compressible but not trivial
+    return v;
+}
+
+class GzipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::Reset();
+        dir = std::filesystem::temp_directory_path() / ("gzip_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(GzipTest, RoundTripsSizesAroundTheChunk) {
+    for (std::size_t n : {std::size_t(0), std::size_t(1), Gzip::CHUNK, Gzip::CHUNK * 3, Gzip::CHUNK + 1,
+                          std::size_t(100000)}) {
+        std::vector<std::uint8_t> data = Bytes(n, static_cast<unsigned>(n));
+        std::vector<std::uint8_t> gz = Gzip::Compress(data);
+        ASSERT_GE(gz.size(), 18u);
+        EXPECT_EQ(gz[0], 0x1f);
+        std::vector<std::uint8_t> back;
+        std::string error;
+        ASSERT_TRUE(Gzip::Decompress(gz, back, error)) << n << ": " << error;
+        EXPECT_EQ(back, data) << n;
+    }
+}
+
+TEST_F(GzipTest, BrokenInputGivesAClearError) {
+    std::vector<std::uint8_t> gz = Gzip::Compress(Bytes(20000, 3));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        const char* expect;
+    };
+    std::vector<std::uint8_t> corrupt = gz;
+    for (std::size_t k = 12; k < 40; ++k) corrupt[k] ^= 0x5A;
+    std::vector<std::uint8_t> badCrc = gz;
+    badCrc[badCrc.size() - 6] ^= 1;
+    std::vector<Case> cases = {
+        {"empty", {}, "not a gzip"},
+        {"not gzip", {'h', 'e', 'l', 'l', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a gzip"},
+        {"truncated", std::vector<std::uint8_t>(gz.begin(), gz.begin() + gz.size() / 2), "truncated"},
+        {"no trailer", std::vector<std::uint8_t>(gz.begin(), gz.end() - 4), "truncated"},
+        {"corrupt", corrupt, "corrupt"},
+        {"bad checksum", badCrc, "corrupt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> out{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(Gzip::Decompress(c.data, out, error)) << c.name;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
+}
+
+TEST_F(GzipTest, OutputBoundStopsADecompressionBomb) {
+    std::vector<std::uint8_t> zeros(8u << 20, 0);
+    std::vector<std::uint8_t> gz = Gzip::Compress(zeros, 9);
+    ASSERT_LT(gz.size(), 64u * 1024);
+    std::vector<std::uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(Gzip::Decompress(gz, out, error, 1u << 20));
+    EXPECT_NE(error.find("exceeds the limit"), std::string::npos) << error;
+    EXPECT_TRUE(Gzip::Decompress(gz, out, error, zeros.size()));
+    EXPECT_EQ(out.size(), zeros.size());
+}
+
+TEST_F(GzipTest, FilesReplaceTheirTargetAndFailuresLeaveNone) {
+    std::string src = (dir / "src.bin").string(), gz = (dir / "src.gz").string(), dst = (dir / "dst.bin").string();
+    std::vector<std::uint8_t> data = Bytes(Gzip::CHUNK * 2, 9);
+    std::string error;
+    ASSERT_TRUE(Gzip::WriteFileAtomic(src, data, error));
+    // A longer old target must lose its tail.
+    ASSERT_TRUE(Gzip::WriteFileAtomic(dst, Bytes(Gzip::CHUNK * 5, 1), error));
+    ASSERT_TRUE(Gzip::CompressFile(src, gz, error)) << error;
+    ASSERT_TRUE(Gzip::DecompressFile(gz, dst, error)) << error;
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(Gzip::ReadFile(dst, back, error));
+    EXPECT_EQ(back, data);
+
+    std::string missing = (dir / "missing.gz").string(), other = (dir / "other.bin").string();
+    EXPECT_FALSE(Gzip::DecompressFile(missing, other, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_FALSE(std::filesystem::exists(other + ".part"));
+}
+
+}  // namespace
