@@ -42,8 +42,7 @@ public:
     }
     // Reads a value written as plain JSON text under the text form of `key` (no Base64).
     template <class T, class H>
-        requires(!std::is_convertible_v<H, std::string>)
-    static std::optional<T> Get(const H& key) {
+    requires(!std::is_convertible_v<H, std::string>) static std::optional<T> Get(const H& key) {
         const std::string name = KeyText(key);
         const std::string text = Platform::Preferences::GetString(name, "");
         if (text.empty()) return std::nullopt;

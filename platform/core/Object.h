@@ -97,7 +97,9 @@ public:
     }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return Get() == o.Get(); }
+    bool operator==(const Ref<U>& o) const {
+        return Get() == o.Get();
+    }
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 

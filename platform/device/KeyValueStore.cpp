@@ -65,8 +65,8 @@ bool ReadItems(const OrderedJson& arr, const char* member, KeyValueStore::Items<
         } else if constexpr (std::is_same_v<V, int>) {
             if (!value.is_number_integer()) return error = "a value of \"IntData\" is not an integer", false;
             long long n = value.get<long long>();
-            if (value.is_number_unsigned() && value.get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                                   std::numeric_limits<int>::max()))
+            if (value.is_number_unsigned() &&
+                value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
                 return error = "a value of \"IntData\" is out of range", false;
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                 return error = "a value of \"IntData\" is out of range", false;
@@ -168,7 +168,8 @@ void KeyValueStore::EnsureLoaded() {
     // Temporary files of a writer that died before its rename hold nothing the store needs.
     if (fs::is_directory(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec)) {
         const std::string prefix = file.filename().string() + ".tmp-";
-        for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec))
+        for (const auto& entry :
+             fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec))
             if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
     }
     if (!fs::exists(file, ec)) {

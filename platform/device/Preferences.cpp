@@ -55,7 +55,8 @@ OrderedJson& Values() {
     std::error_code ec;
     if (!fs::exists(path, ec)) return s.values;
     auto text = AtomicFile::Read(path);
-    OrderedJson parsed = text ? OrderedJson::parse(*text, nullptr, false) : OrderedJson(OrderedJson::value_t::discarded);
+    OrderedJson parsed =
+        text ? OrderedJson::parse(*text, nullptr, false) : OrderedJson(OrderedJson::value_t::discarded);
     bool ok = parsed.is_object();
     if (ok)
         for (auto& [k, v] : parsed.items())

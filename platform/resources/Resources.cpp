@@ -244,9 +244,7 @@ void Resources::UnloadAsset(const std::string& path) {
     }
 }
 
-bool Resources::IsCached(const std::string& path) {
-    return S().cache.count(path) > 0;
-}
+bool Resources::IsCached(const std::string& path) { return S().cache.count(path) > 0; }
 
 void Resources::ResetCache() { S().cache.clear(); }
 

@@ -11,7 +11,18 @@
 
 namespace Platform {
 
-enum class RoutineWait { None, Frame, Seconds, RealSeconds, Predicate, PredicateWhile, EndOfFrame, Operation, Child, Running };
+enum class RoutineWait {
+    None,
+    Frame,
+    Seconds,
+    RealSeconds,
+    Predicate,
+    PredicateWhile,
+    EndOfFrame,
+    Operation,
+    Child,
+    Running
+};
 
 struct RoutineState {
     Routine::Handle handle = nullptr;
@@ -137,14 +148,22 @@ void Finish(RoutineState* s) {
 bool Ready(const RoutineState& s, uint64_t frame) {
     if (frame < s.resumeFrame) return false;
     switch (s.wait) {
-        case RoutineWait::Frame: return true;
-        case RoutineWait::Seconds: return Time::GameTime() + TIME_EPSILON >= s.until;
-        case RoutineWait::RealSeconds: return Time::RealtimeSinceStartup() + TIME_EPSILON >= s.until;
-        case RoutineWait::Predicate: return s.predicate && s.predicate();
-        case RoutineWait::PredicateWhile: return !s.predicate || !s.predicate();
-        case RoutineWait::Operation: return !s.op || s.op->IsDone();
-        case RoutineWait::Running: return !s.awaited || s.awaited->done;
-        default: return false;
+        case RoutineWait::Frame:
+            return true;
+        case RoutineWait::Seconds:
+            return Time::GameTime() + TIME_EPSILON >= s.until;
+        case RoutineWait::RealSeconds:
+            return Time::RealtimeSinceStartup() + TIME_EPSILON >= s.until;
+        case RoutineWait::Predicate:
+            return s.predicate && s.predicate();
+        case RoutineWait::PredicateWhile:
+            return !s.predicate || !s.predicate();
+        case RoutineWait::Operation:
+            return !s.op || s.op->IsDone();
+        case RoutineWait::Running:
+            return !s.awaited || s.awaited->done;
+        default:
+            return false;
     }
 }
 
@@ -207,7 +226,9 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(std::shared_ptr<Asyn
     state->op = std::move(op);
     return SetWait(state, RoutineWait::Operation);
 }
-Routine::ChildAwaiter Routine::promise_type::await_transform(Routine child) { return {state, child.Release(), nullptr}; }
+Routine::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
+    return {state, child.Release(), nullptr};
+}
 Routine::HandleAwaiter Routine::promise_type::await_transform(const RoutineHandle& running) {
     return {state, running.State()};
 }
@@ -332,7 +353,8 @@ void Routines::RunFramePass() {
             StopState(s);
             continue;
         }
-        if (s->wait == RoutineWait::EndOfFrame || s->wait == RoutineWait::Child || s->wait == RoutineWait::None) continue;
+        if (s->wait == RoutineWait::EndOfFrame || s->wait == RoutineWait::Child || s->wait == RoutineWait::None)
+            continue;
         if (Ready(*s, frame)) {
             std::shared_ptr<RoutineState> keep = r.active[i];
             Resume(keep);

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -9,6 +10,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Platform {
 
@@ -238,9 +243,129 @@ void EventSystem::Update() {
 }
 
 // Filled in with the canvas types.
-Camera* GraphicRaycaster::EventCamera() const { return nullptr; }
-int GraphicRaycaster::SortOrderPriority() const { return 0; }
-int GraphicRaycaster::RenderOrderPriority() const { return 0; }
-void GraphicRaycaster::Raycast(const PointerEventData&, std::vector<RaycastResult>&) {}
+// ---- graphic raycaster ----
+
+namespace {
+// The screen rectangle of a graphic: overlay canvases map world units to pixels, camera and world
+// canvases go through their camera.
+bool GraphicScreenRect(const Graphic* g, const Canvas* root, Rect& out) {
+    if (!root || root->GetRenderMode() == RenderMode::ScreenSpaceOverlay || !root->WorldCamera()) {
+        out = g->ScreenRect();
+        return true;
+    }
+    const Camera* cam = root->WorldCamera();
+    float xmin = std::numeric_limits<float>::max(), ymin = xmin, xmax = -xmin, ymax = -xmin;
+    for (const Vector3& w : g->GetRectTransform()->GetWorldCorners()) {
+        Vector3 p = cam->WorldToScreenPoint(w);
+        if (p.z <= 0) return false;  // behind the camera
+        xmin = std::min(xmin, p.x);
+        ymin = std::min(ymin, p.y);
+        xmax = std::max(xmax, p.x);
+        ymax = std::max(ymax, p.y);
+    }
+    out = Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+    return true;
+}
+}  // namespace
+
+Camera* GraphicRaycaster::EventCamera() const {
+    const Canvas* c = GetComponent<Canvas>();
+    if (!c || c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return c->WorldCamera();
+}
+
+// Overlay canvases order by their sort order; canvases seen by a camera order by the camera first.
+int GraphicRaycaster::SortOrderPriority() const {
+    const Canvas* c = GetComponent<Canvas>();
+    if (c && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return c->SortingCanvas()->sortingOrder;
+    return std::numeric_limits<int>::min();
+}
+int GraphicRaycaster::RenderOrderPriority() const {
+    const Canvas* c = GetComponent<Canvas>();
+    if (c && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return c->SortingCanvas()->sortingOrder;
+    return std::numeric_limits<int>::min();
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& results) {
+    const Canvas* canvas = GetComponent<Canvas>();
+    if (!canvas || !canvas->IsActiveAndEnabled()) return;
+    const Canvas* root = canvas->RootCanvas();
+    if (Camera* cam = EventCamera(); cam && !cam->PixelRect().Contains(e.position)) return;
+    const size_t first = results.size();
+    for (Graphic* g : Graphic::AllGraphics()) {
+        if (!g->IsRaycastCandidate()) continue;
+        // Only graphics of this canvas: nested canvases without a raycaster of their own count here.
+        const Canvas* gc = g->GetCanvas();
+        if (!gc) continue;
+        const Canvas* owner = gc;
+        while (owner && owner != canvas && !owner->GetComponent<GraphicRaycaster>()) {
+            SceneObject* up = owner->Owner()->Parent();
+            owner = nullptr;
+            for (SceneObject* o = up; o; o = o->Parent())
+                if (auto* c = o->GetComponent<Canvas>()) {
+                    owner = c;
+                    break;
+                }
+        }
+        if (owner != canvas) continue;
+        Rect r;
+        if (!GraphicScreenRect(g, root, r) || !r.Contains(e.position)) continue;
+        if (ignoreReversedGraphics) {
+            Vector3 fwd = g->Owner()->GetTransform()->Forward();
+            if (fwd.z < 0) continue;  // seen from behind
+        }
+        RaycastResult hit;
+        hit.gameObject = g->Owner();
+        hit.module = this;
+        hit.depth = g->Depth();
+        const Canvas* sorting = gc->SortingCanvas();
+        hit.sortingLayer = sorting->sortingLayerID;
+        hit.sortingOrder = sorting->sortingOrder;
+        hit.screenPosition = e.position;
+        hit.worldPosition = g->Owner()->GetTransform()->Position();
+        results.push_back(hit);
+    }
+    // Top-most first: higher canvas order, then later in the hierarchy.
+    std::stable_sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) {
+                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+                         return a.depth > b.depth;
+                     });
+    int i = static_cast<int>(first);
+    for (size_t k = first; k < results.size(); ++k) results[k].index = i++;
+}
+
+// Lets input scripts tap UI objects by name: the centre of the object's rectangle on screen.
+namespace {
+[[maybe_unused]] const bool s_uiResolver = [] {
+    SetScriptUiResolver([](SceneObject* obj, Vector2& screen) {
+        if (!obj) return false;
+        auto* rt = obj->GetComponent<RectTransform>();
+        if (!rt) return false;
+        const Canvas* root = nullptr;
+        for (SceneObject* o = obj; o; o = o->Parent())
+            if (auto* c = o->GetComponent<Canvas>()) root = c->RootCanvas();
+        if (!root) return false;
+        Rect r;
+        if (root->GetRenderMode() == RenderMode::ScreenSpaceOverlay || !root->WorldCamera()) {
+            r = rt->WorldRectXY();
+        } else {
+            float xmin = std::numeric_limits<float>::max(), ymin = xmin, xmax = -xmin, ymax = -xmin;
+            for (const Vector3& w : rt->GetWorldCorners()) {
+                Vector3 p = root->WorldCamera()->WorldToScreenPoint(w);
+                if (p.z <= 0) return false;
+                xmin = std::min(xmin, p.x);
+                ymin = std::min(ymin, p.y);
+                xmax = std::max(xmax, p.x);
+                ymax = std::max(ymax, p.y);
+            }
+            r = Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+        }
+        screen = r.Center();
+        return true;
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "scenes/controllers/CameraController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -12,6 +13,7 @@
 #include "platform/tween/TweenShortcuts.h"
 #include "services/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "scenes/controllers/WalkPatternHelper.h"
 
 namespace Tovasi::Controllers {
 
@@ -55,6 +57,11 @@ ControllerSetting* ControllerSetting::Get() {
         f = std::make_shared<ControllerSetting>();
     }
     return f.get();
+}
+
+std::shared_ptr<WalkPatternSaveFile> ControllerSetting::DefaultWalkPattern() const {
+    if (DefaultWalkPatternPath.empty()) return nullptr;
+    return Platform::Resources::Load<WalkPatternSaveFile>(DefaultWalkPatternPath);
 }
 
 // ---- input objects ----
@@ -162,7 +169,8 @@ void CameraController::Tick() {
     if (!t) return;
     float dt = Platform::Time::DeltaTime();
     Quaternion d = m_dragCamera.GetRotation();
-    if (d == Quaternion::Identity()) {
+    // Exactly the identity (each component): a tiny drag still counts as a drag.
+    if (d.x == 0 && d.y == 0 && d.z == 0 && d.w == 1) {
         Quaternion g = m_gyroCamera.GetRotation();
         Vector3 e = LimitCameraAngle((g * m_targetRotation).EulerAngles());
         m_targetRotation = Quaternion::Euler(e);
@@ -179,6 +187,35 @@ void CameraController::Tick() {
             cam->fieldOfView = fov + (m_targetFOV - fov) * Platform::Mathf::Clamp01(ZOOM_LERP_SPEED * dt);
         else
             cam->fieldOfView = m_targetFOV;
+    }
+    ReplayStep();
+}
+
+void CameraController::DoZoom(std::shared_ptr<WalkPatternSaveFile> walkPattern) {
+    if (!walkPattern || !walkPattern->IsPlayable()) {
+        Platform::Log::Warning("[CameraController] walk pattern without samples or curve keys is not replayed");
+        return;
+    }
+    m_activeWalkPattern = std::move(walkPattern);
+    m_replayStartTime = static_cast<float>(Platform::Time::GameTime());
+    // Game time 0 is the first frame; keep the replay distinguishable from idle.
+    if (m_replayStartTime <= 0) m_replayStartTime = std::numeric_limits<float>::min();
+    m_startZoomOrientation = CameraTransform()->LocalRotation();
+}
+
+void CameraController::ReplayStep() {
+    if (m_replayStartTime <= 0 || !m_activeWalkPattern) return;
+    Platform::Transform* t = CameraTransform();
+    float elapsed = static_cast<float>(Platform::Time::GameTime()) - m_replayStartTime;
+    const WalkPatternSaveFile& wp = *m_activeWalkPattern;
+    if (elapsed <= wp.ZoomFOVCurve.LastKeyTime()) {
+        int i = WalkPatternHelper::BinarySearchSample(wp.Samples, elapsed);
+        if (i >= 0) t->SetLocalRotation(m_startZoomOrientation * wp.Samples[static_cast<size_t>(i)].Orientation);
+        if (Platform::Camera* cam = MainCamera()) cam->fieldOfView = wp.ZoomFOVCurve.Evaluate(elapsed);
+    } else {
+        t->SetLocalRotation(m_startZoomOrientation);
+        m_replayStartTime = 0;
+        m_activeWalkPattern.reset();
     }
 }
 
@@ -211,31 +248,51 @@ float CameraController::FocusDuration(float angle, float angSpeed) {
     return Platform::Mathf::Clamp(d, s->MinFocusTime, s->MaxFocusTime);
 }
 
-Platform::TweenPtr CameraController::FocusTo(Vector3 endEuler, float duration, Platform::Ease ease) {
+Platform::TweenPtr CameraController::FocusTo(Vector3 endEuler, float duration, Platform::Ease ease, bool lockInput) {
     Platform::Transform* t = CameraTransform();
     Platform::Ref<CameraController> self(this);
     auto tw = Platform::DORotateQuaternion(t, Quaternion::Euler(endEuler), duration);
     tw->SetEase(ease);
-    tw->OnPlay([self] {
+    // One callback per slot: the focus flag and the input lock share them.
+    constexpr auto LOCK = Inputs::LockType(11);
+    tw->OnPlay([self, lockInput] {
         if (self) self->m_isFocusing = true;
+        if (lockInput)
+            if (auto* im = Inputs::InputManager::I()) im->AddLock(LOCK);
     });
-    auto finish = [self, endEuler] {
-        if (!self) return;
+    auto done = std::make_shared<bool>(false);
+    auto finish = [self, endEuler, done] {
+        if (*done || !self) return;
+        *done = true;
         self->m_isFocusing = false;
         self->m_targetRotation = Quaternion::Euler(endEuler);
     };
     tw->OnComplete(finish);
-    tw->OnKill(finish);
+    tw->OnKill([finish, lockInput] {
+        finish();
+        if (lockInput)
+            if (auto* im = Inputs::InputManager::Existing()) im->RemoveLock(LOCK);
+    });
     return tw;
 }
 
-Platform::TweenPtr CameraController::DoFocus(Vector3 target, float angSpeed, Platform::Ease ease) {
+float CameraController::FocusAngle(Vector3 target, Vector3& end) {
     Platform::Transform* t = CameraTransform();
     Vector3 dir = target - t->Position();
     float cosA = Platform::Mathf::Clamp(Vector3::Dot(t->Forward().Normalized(), dir.Normalized()), -1.0f, 1.0f);
-    float angle = std::acos(cosA) * Platform::Mathf::Rad2Deg;
-    Vector3 end = Quaternion::LookRotation(dir).EulerAngles();
+    end = Quaternion::LookRotation(dir).EulerAngles();
     end.z = 0;
+    return std::acos(cosA) * Platform::Mathf::Rad2Deg;
+}
+
+float CameraController::FocusTime(Vector3 target, float angSpeed) {
+    Vector3 end;
+    return FocusDuration(FocusAngle(target, end), angSpeed);
+}
+
+Platform::TweenPtr CameraController::DoFocus(Vector3 target, float angSpeed, Platform::Ease ease) {
+    Vector3 end;
+    float angle = FocusAngle(target, end);
     return FocusTo(end, FocusDuration(angle, angSpeed), ease);
 }
 
@@ -257,15 +314,9 @@ Platform::TweenPtr CameraController::DoFocusRelated(Platform::Transform* target,
 }
 
 Platform::TweenPtr CameraController::DoFocus_LockBlock(Vector3 target, float angSpeed, Platform::Ease ease) {
-    auto tw = DoFocus(target, angSpeed, ease);
-    constexpr auto LOCK = Inputs::LockType(11);
-    tw->OnPlay([] {
-        if (auto* im = Inputs::InputManager::I()) im->AddLock(LOCK);
-    });
-    tw->OnKill([] {
-        if (auto* im = Inputs::InputManager::Existing()) im->RemoveLock(LOCK);
-    });
-    return tw;
+    Vector3 end;
+    float angle = FocusAngle(target, end);
+    return FocusTo(end, FocusDuration(angle, angSpeed), ease, true);
 }
 
 Platform::TweenPtr CameraController::DoFocusWithTime(Platform::Transform* target, float time, Platform::Ease ease) {

@@ -6,6 +6,7 @@
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
 #include "scenes/controllers/ControllerSetting.h"
+#include "services/components/WalkPatternSaveFile.h"
 #include "services/events/DomainEvents.h"
 #include "services/input/CameraInput.h"
 
@@ -70,7 +71,14 @@ public:
     void DragInput(Platform::Vector3 delta) override;
     void GyroInput(Platform::Vector3 delta) override;
     void ZoomCamera(float deltaFOV) override;
+    void SetRotationSmoothing(float perSecond) override { m_slerpT = perSecond; }
     Platform::TweenPtr DoZoom(float endFOV, float time, Platform::Ease ease);
+    // Replays a recorded walk from the current orientation; a pattern without samples or curve
+    // keys is not replayed.
+    void DoZoom(std::shared_ptr<WalkPatternSaveFile> walkPattern);
+    bool IsReplaying() const { return m_replayStartTime > 0; }
+    // The duration a DoFocus toward `target` at `angSpeed` would last.
+    float FocusTime(Platform::Vector3 target, float angSpeed);
     Platform::TweenPtr DoFocus(Platform::Transform* target, float angSpeed, Platform::Ease ease);
     Platform::TweenPtr DoFocus(Platform::Vector3 target, float angSpeed, Platform::Ease ease);
     Platform::TweenPtr DoFocusRelated(Platform::Transform* target, Platform::Transform* related, float angSpeed,
@@ -95,7 +103,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    Platform::TweenPtr FocusTo(Platform::Vector3 endEuler, float duration, Platform::Ease ease);
+    // `lockInput`: input lock 11 from when the turn plays until it is killed.
+    Platform::TweenPtr FocusTo(Platform::Vector3 endEuler, float duration, Platform::Ease ease, bool lockInput = false);
+    float FocusAngle(Platform::Vector3 target, Platform::Vector3& endEuler);
+    void ReplayStep();
     void Cache();
 
     DragCamera m_dragCamera;
@@ -109,6 +120,9 @@ private:
     bool m_isFocusing = false;
     bool m_isZoomAnimating = false;
     bool m_registered = false;
+    std::shared_ptr<WalkPatternSaveFile> m_activeWalkPattern;
+    float m_replayStartTime = 0;
+    Platform::Quaternion m_startZoomOrientation;
 };
 
 }  // namespace Tovasi::Controllers

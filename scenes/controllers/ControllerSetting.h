@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/animation/AnimationCurve.h"
 #include "platform/math/Vector.h"
 #include "platform/resources/Resources.h"
 #include "platform/tween/Ease.h"
+#include "services/components/WalkPatternSaveFile.h"
 
 namespace Tovasi::Controllers {
 
@@ -20,7 +25,11 @@ public:
     float PuzzleFadeOutTime = 1;
     float PuzzleZoomMinTime = 1;
     Platform::Vector2 PuzzleShowDuration;
+    Platform::AnimationCurve PuzzleFocusEase;
+    Platform::AnimationCurve PuzzleZoomEase;
     float PanoramicEnterZoomTargetFOV = 20;
+    // Resource path of the walk pattern replayed when a street scene is entered.
+    std::string DefaultWalkPatternPath;
     float NPCLoopFadeIn = 1;
     float NPCLoopFadeOut = 1;
     float NPCLoopStay = 3;
@@ -39,12 +48,18 @@ public:
         v("PuzzleFadeOutTime", PuzzleFadeOutTime);
         v("PuzzleZoomMinTime", PuzzleZoomMinTime);
         v("PuzzleShowDuration", PuzzleShowDuration);
+        v("PuzzleFocusEase", PuzzleFocusEase);
+        v("PuzzleZoomEase", PuzzleZoomEase);
         v("PanoramicEnterZoomTargetFOV", PanoramicEnterZoomTargetFOV);
+        v("DefaultWalkPattern", DefaultWalkPatternPath);
         v("NPCLoopFadeIn", NPCLoopFadeIn);
         v("NPCLoopFadeOut", NPCLoopFadeOut);
         v("NPCLoopStay", NPCLoopStay);
         v("PanoramicPuzzle_FocusSpeed", PanoramicPuzzle_FocusSpeed);
     }
+
+    // The authored walk pattern (none when unset or unreadable).
+    std::shared_ptr<WalkPatternSaveFile> DefaultWalkPattern() const;
 
     // The shared asset (class defaults, with a log line, when it cannot be read).
     static ControllerSetting* Get();

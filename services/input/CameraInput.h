@@ -20,6 +20,8 @@ public:
     virtual void DragInput(Platform::Vector3 delta) = 0;
     virtual void GyroInput(Platform::Vector3 delta) = 0;
     virtual void ZoomCamera(float deltaFOV) = 0;
+    // Rotation smoothing factor per second (a debug option writes it).
+    virtual void SetRotationSmoothing(float perSecond) { (void)perSecond; }
 
     // The controller, created on first use by the installed accessor; none before it is installed.
     static ICameraInput* Get();

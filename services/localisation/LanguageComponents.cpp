@@ -70,8 +70,7 @@ void LanguageSpriteChangerBase::Awake() {
 
 void LanguageSpriteChangerBase::Start() {
     Behaviour::Start();
-    DomainEvents::Register<LanguageEvent>(
-        DomainListener<LanguageEvent>(this, &LanguageSpriteChangerBase::OnLanguage));
+    DomainEvents::Register<LanguageEvent>(DomainListener<LanguageEvent>(this, &LanguageSpriteChangerBase::OnLanguage));
 }
 
 void LanguageSpriteChangerBase::OnDestroy() {

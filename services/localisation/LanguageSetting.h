@@ -55,6 +55,7 @@ public:
     std::string OSSettingText() const;
     template <class V>
     void Reflect(V& v) {
+        v("Languages", Languages);
         v("DefaultLanguage", DefaultLanguage);
         v("OSSetting", OSSetting);
         v("Infos", Infos);

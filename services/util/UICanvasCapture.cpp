@@ -150,6 +150,7 @@ Routine UICanvasCapture::Capture(Ref<Canvas> srcCanvas, Ref<RawImage> baseImage,
     CameraRenderer::Render(*cam);
     auto out = std::make_shared<Texture2D>(w, h);
     out->SetPixels32(m_renderTexture->Pixels().GetPixels32());
+    out->filterMode = FilterMode::Point;
     out->Apply();
     Output = out;
     Clear();

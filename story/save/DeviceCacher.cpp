@@ -7,12 +7,15 @@
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
 #include "story/save/FileBaseDeviceCache.h"
 #include "story/settings/SettingManager.h"
 
 namespace fs = std::filesystem;
 
 namespace Tovasi::GameFlow {
+
+PLATFORM_REGISTER_ASSET(Tovasi::GameFlow::RecordSetting)
 
 namespace {
 
@@ -49,13 +52,20 @@ std::map<std::string, PaintingCompleteData>& DLCPaints() {
 
 float* ChapterTime(GameFlow::AnalyticData& d, Chapter chapter) {
     switch (chapter) {
-        case Chapter::Ch1: return &d.Chapter1Time;
-        case Chapter::Ch2: return &d.Chapter2Time;
-        case Chapter::Ch3: return &d.Chapter3Time;
-        case Chapter::Ch4: return &d.Chapter4Time;
-        case Chapter::Ch5: return &d.Chapter5Time;
-        case Chapter::Ch6: return &d.Chapter6Time;
-        default: return nullptr;
+        case Chapter::Ch1:
+            return &d.Chapter1Time;
+        case Chapter::Ch2:
+            return &d.Chapter2Time;
+        case Chapter::Ch3:
+            return &d.Chapter3Time;
+        case Chapter::Ch4:
+            return &d.Chapter4Time;
+        case Chapter::Ch5:
+            return &d.Chapter5Time;
+        case Chapter::Ch6:
+            return &d.Chapter6Time;
+        default:
+            return nullptr;
     }
 }
 
@@ -133,8 +143,8 @@ void DeviceCacher::Init(bool isRecord) {
     S().dlc->Init(isRecord);
     // Chapter times carry over from the last run, so an interrupted chapter keeps its time.
     if (isRecord)
-        S().analyticData = FileBaseDeviceCache::Get<GameFlow::AnalyticData>(ANALYTIC_DATA, {})
-                               .value_or(GameFlow::AnalyticData{});
+        S().analyticData =
+            FileBaseDeviceCache::Get<GameFlow::AnalyticData>(ANALYTIC_DATA, {}).value_or(GameFlow::AnalyticData{});
 }
 
 BranchData& DeviceCacher::GetBranchData(FlowMode mode) {
@@ -278,12 +288,17 @@ bool DeviceCacher::IsLoadRecord(int id, const RecordGameFlowData* rule) {
 
 void DeviceCacher::ApplyClearMode(const RecordGameFlowData& rule, bool removal) {
     switch (rule.ClearMode) {
-        case RecordClearMode::DLC_StreetNPCData: S().gameDataDLC.ClearOneTimeDataDLC(); break;
+        case RecordClearMode::DLC_StreetNPCData:
+            S().gameDataDLC.ClearOneTimeDataDLC();
+            break;
         case RecordClearMode::UnnecessaryPuzzle:
             if (removal && !rule.PuzzleKey.empty()) RemoveUnnecessaryPuzzle(rule.PuzzleKey);
             break;
-        case RecordClearMode::SavefileDirectory: RemoveSaveDirectory(); break;
-        case RecordClearMode::None: break;
+        case RecordClearMode::SavefileDirectory:
+            RemoveSaveDirectory();
+            break;
+        case RecordClearMode::None:
+            break;
     }
 }
 
@@ -293,8 +308,8 @@ void DeviceCacher::SetGameData(FlowMode mode) {
     const BranchData& branch = GetBranchData(mode);
     const int id = static_cast<int>(branch.Chapter()) * 10000 + branch.FlowData()->Step * 100 + 1;
     if (mode == FlowMode::DLC) {
-        const auto stored = FileBaseDeviceCache::Get<GameFlow::GameDataDLC>(GAME_DATA_DLC, {})
-                                .value_or(GameFlow::GameDataDLC{});
+        const auto stored =
+            FileBaseDeviceCache::Get<GameFlow::GameDataDLC>(GAME_DATA_DLC, {}).value_or(GameFlow::GameDataDLC{});
         // The street count belongs to an achievement that spans launches: read it once per run.
         if (!s.streetCountRead) {
             s.streetCountRead = true;
@@ -304,12 +319,11 @@ void DeviceCacher::SetGameData(FlowMode mode) {
         s.gameDataDLC.StreetNPCDataDLC = keep ? stored.StreetNPCDataDLC : StreetNPCDataDLC{};
         WriteGameDataDLC();
     } else if (mode == FlowMode::Ingame) {
-        const auto stored =
-            FileBaseDeviceCache::Get<GameFlow::GameData>(GAME_DATA, {}).value_or(GameFlow::GameData{});
-        s.gameData.MainPaintCache = IsLoadRecord(id, RecordType::MainPaint) ? stored.MainPaintCache
-                                                                            : PaintingCompleteData{};
-        s.gameData.RepairPaintCache = IsLoadRecord(id, RecordType::RepairPaint) ? stored.RepairPaintCache
-                                                                                : PaintingCompleteData{};
+        const auto stored = FileBaseDeviceCache::Get<GameFlow::GameData>(GAME_DATA, {}).value_or(GameFlow::GameData{});
+        s.gameData.MainPaintCache =
+            IsLoadRecord(id, RecordType::MainPaint) ? stored.MainPaintCache : PaintingCompleteData{};
+        s.gameData.RepairPaintCache =
+            IsLoadRecord(id, RecordType::RepairPaint) ? stored.RepairPaintCache : PaintingCompleteData{};
         s.gameData.MissingCatJigsaw =
             IsLoadRecord(id, RecordType::MissingCatJigsaw) ? stored.MissingCatJigsaw : std::vector<std::string>{};
         s.gameData.PictureJigsaw =

@@ -45,8 +45,7 @@ public:
     }
     // The record stored as plain JSON under the text form of `key`.
     template <class T, class H>
-        requires(!std::is_convertible_v<H, std::string>)
-    static std::optional<T> Get(const H& key) {
+    requires(!std::is_convertible_v<H, std::string>) static std::optional<T> Get(const H& key) {
         const std::string name = key.ToString();
         const std::string text = Store().GetString(name, "");
         if (text.empty()) return std::nullopt;

@@ -61,6 +61,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
+        v("Keys", Keys);
         v("Infos", Infos);
         v("SaveCodeword", SaveCodeword);
     }

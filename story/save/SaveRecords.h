@@ -103,13 +103,20 @@ struct PigmentData {
 private:
     bool* Flag(PigmentColor color) {
         switch (color) {
-            case PigmentColor::White: return &WhiteCinema;
-            case PigmentColor::Green: return &GreenCinema;
-            case PigmentColor::Blue: return &BlueCinema;
-            case PigmentColor::Yellow: return &YellowCinema;
-            case PigmentColor::Red: return &RedCinema;
-            case PigmentColor::Purple: return &PurpleCinema;
-            default: return nullptr;
+            case PigmentColor::White:
+                return &WhiteCinema;
+            case PigmentColor::Green:
+                return &GreenCinema;
+            case PigmentColor::Blue:
+                return &BlueCinema;
+            case PigmentColor::Yellow:
+                return &YellowCinema;
+            case PigmentColor::Red:
+                return &RedCinema;
+            case PigmentColor::Purple:
+                return &PurpleCinema;
+            default:
+                return nullptr;
         }
     }
 };

@@ -11,9 +11,9 @@ struct SaveSession {
     struct Position {
         FlowData Ingame;
         FlowData DLC;
-        bool FileWasNew = false;     // no save file was there: a new game
-        std::string MovedAside;      // where an unreadable save file was put, when it was
-        std::string SaveFile;        // the save file of this run
+        bool FileWasNew = false;  // no save file was there: a new game
+        std::string MovedAside;   // where an unreadable save file was put, when it was
+        std::string SaveFile;     // the save file of this run
         // "Ingame: chapter 1 step 1 (0 passed); DLC: chapter 7 step 1 (0 passed)"
         std::string Describe() const;
     };

@@ -10,6 +10,7 @@
 #include "platform/resources/Resources.h"
 #include "story/records/ActionEvent.h"
 #include "story/records/StoryTypes.h"
+#include "scenes/controllers/ControllerSetting.h"
 #include "services/audio/ZEBAudioSetting.h"
 #include "story/settings/DeviceDependentSettings.h"
 
@@ -132,18 +133,9 @@ public:
     }
 };
 
-class ControllerSetting : public Platform::Asset {
-public:
-    float FocusDuration = 0.5f;
-    float ZoomFieldOfView = 40.0f;
-    float PuzzleShowDuration = 0.5f;
-    template <class V>
-    void Reflect(V& v) {
-        v("FocusDuration", FocusDuration);
-        v("ZoomFieldOfView", ZoomFieldOfView);
-        v("PuzzleShowDuration", PuzzleShowDuration);
-    }
-};
+// The look-around camera's settings are the camera's own record (one instance per path, shared
+// with the camera controller); this name is kept for the registry and its readers.
+using ControllerSetting = Controllers::ControllerSetting;
 
 struct PanoramicInfo {
     std::string Key;

@@ -1,11 +1,11 @@
-#include "framework/io/DeviceCache.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "framework/io/Base64.h"
+#include "framework/io/DeviceCache.h"
 #include "framework/io/DirectoryHelper.h"
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
@@ -35,6 +35,7 @@ struct Sample {
 class DeviceCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_previousData = Platform::Application::PersistentDataPath();
         Platform::Reset();
         m_dir = fs::path(::testing::TempDir()) / ("tovasi-cache-" + std::to_string(::getpid()) + "-" +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,10 +45,11 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath("");
+        Platform::Application::SetPersistentDataPath(m_previousData);
         Platform::Reset();
     }
     fs::path m_dir;
+    std::string m_previousData;
 };
 
 TEST_F(DeviceCacheTest, Base64MatchesTheStandardAlphabetAndRejectsBrokenText) {

@@ -15,8 +15,8 @@ TEST_F(LifecycleTest, HookOrderOverALife) {
     Probe* p = MakeProbe("A");
     EXPECT_EQ(Journal(), (Lines{"A:Awake", "A:OnEnable"})) << "creation hooks run inside AddComponent";
     Frame(2);
-    EXPECT_EQ(Journal(), (Lines{"A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate", "A:Update",
-                                "A:LateUpdate"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate", "A:Update", "A:LateUpdate"}));
     Journal().clear();
     p->SetEnabled(false);
     Frame();
@@ -28,8 +28,8 @@ TEST_F(LifecycleTest, HookOrderOverALife) {
     p->Owner()->SetActive(true);
     Object::Destroy(p->Owner());
     Frame();
-    EXPECT_EQ(Journal(), (Lines{"A:OnDisable", "A:OnEnable", "A:Update", "A:LateUpdate", "A:OnDisable",
-                                "A:OnDestroy"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"A:OnDisable", "A:OnEnable", "A:Update", "A:LateUpdate", "A:OnDisable", "A:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivation) {

@@ -57,9 +57,9 @@ TEST_F(ObjectsTest, EulerAnglesFollowEngineOrderAndRange) {
     struct Case {
         Vector3 in, out;
     };
-    for (const Case& c : {Case{{30, 40, 50}, {30, 40, 50}}, Case{{-30, 0, 0}, {330, 0, 0}},
-                          Case{{0, -90, 370}, {0, 270, 10}}, Case{{10, 200, 300}, {10, 200, 300}},
-                          Case{{0, 0, 0}, {0, 0, 0}}}) {
+    for (const Case& c :
+         {Case{{30, 40, 50}, {30, 40, 50}}, Case{{-30, 0, 0}, {330, 0, 0}}, Case{{0, -90, 370}, {0, 270, 10}},
+          Case{{10, 200, 300}, {10, 200, 300}}, Case{{0, 0, 0}, {0, 0, 0}}}) {
         Vector3 e = Quaternion::Euler(c.in).EulerAngles();
         ExpectNear(e, c.out);
         EXPECT_GE(e.x, 0);

@@ -24,6 +24,7 @@ constexpr const char* WORD = "OrvaneTovasi-SaveStore#Scramble-Key-39!";
 class SaveStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_previousData = Platform::Application::PersistentDataPath();
         Platform::Reset();
         m_dir = fs::path(::testing::TempDir()) / ("tovasi-store-" + std::to_string(::getpid()) + "-" +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -33,14 +34,13 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath("");
+        Platform::Application::SetPersistentDataPath(m_previousData);
         Platform::Reset();
     }
     std::string File() const { return (m_dir / KeyValueStore::FILE_NAME).string(); }
-    std::string Unscrambled() const {
-        return KeyValueStore::Scramble(*Platform::AtomicFile::Read(File()), WORD);
-    }
+    std::string Unscrambled() const { return KeyValueStore::Scramble(*Platform::AtomicFile::Read(File()), WORD); }
     fs::path m_dir;
+    std::string m_previousData;
 };
 
 TEST_F(SaveStoreTest, FileFormatIsTheFourListsInOrderScrambledByCodeUnit) {
@@ -56,10 +56,9 @@ TEST_F(SaveStoreTest, FileFormatIsTheFourListsInOrderScrambledByCodeUnit) {
         store.SetString("FlowData", "changed");  // replaced in place: the order stays
         store.SetInt("FlowData", 3);             // the same key in another list is another value
     }
-    EXPECT_EQ(Unscrambled(),
-              R"({"StringData":[{"Key":"FlowData","Value":"changed"},{"Key":"Other","Value":"x"}],)"
-              R"("IntData":[{"Key":"i","Value":-7},{"Key":"FlowData","Value":3}],)"
-              R"("FloatData":[{"Key":"f","Value":0.1}],"BoolData":[{"Key":"b","Value":true}]})");
+    EXPECT_EQ(Unscrambled(), R"({"StringData":[{"Key":"FlowData","Value":"changed"},{"Key":"Other","Value":"x"}],)"
+                             R"("IntData":[{"Key":"i","Value":-7},{"Key":"FlowData","Value":3}],)"
+                             R"("FloatData":[{"Key":"f","Value":0.1}],"BoolData":[{"Key":"b","Value":true}]})");
     // The file is not the plain text, and it reads back whole in a new store.
     EXPECT_EQ(Platform::AtomicFile::Read(File())->find("StringData"), std::string::npos);
     KeyValueStore again(File(), WORD);
@@ -98,8 +97,8 @@ TEST_F(SaveStoreTest, UnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmpty) {
         {"truncated", valid.substr(0, valid.size() / 2)},
         {"wrong codeword", KeyValueStore::Encode({{{"FlowData", "abc"}}, {}, {}, {}}, std::string(39, 'x'))},
         {"plain JSON of another shape", KeyValueStore::Scramble(R"({"StringData":[]})", WORD)},
-        {"wrong value kind", KeyValueStore::Scramble(
-                                 R"({"StringData":[{"Key":"a","Value":1}],"IntData":[],"FloatData":[],"BoolData":[]})",
+        {"wrong value kind",
+         KeyValueStore::Scramble(R"({"StringData":[{"Key":"a","Value":1}],"IntData":[],"FloatData":[],"BoolData":[]})",
                                  WORD)},
         {"integer out of range",
          KeyValueStore::Scramble(

@@ -1,0 +1,20 @@
+#include "services/components/AnimatorTrigger.h"
+
+#include "platform/serial/Register.h"
+#include "services/events/DomainEvents.h"
+#include "story/records/ActionEvent.h"
+
+namespace Tovasi {
+
+PLATFORM_REGISTER_COMPONENT(AnimatorTrigger)
+
+void AnimatorTrigger::Play() {
+    if (auto* a = dynamic_cast<IAnimatorParameters*>(m_animator.Get())) a->SetTrigger(m_param);
+}
+
+void AnimatorTrigger::Transfer_End() {
+    if (m_key.empty()) return;
+    DomainEvents::Raise(GameFlow::ActionEvent(GameFlow::ActionType::Transfer_End, m_key));
+}
+
+}  // namespace Tovasi

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace Tovasi {
+
+// What the trigger needs of an animation controller: setting a trigger parameter.
+class IAnimatorParameters {
+public:
+    virtual ~IAnimatorParameters() = default;
+    virtual void SetTrigger(const std::string& name) = 0;
+};
+
+// Fires an animation trigger for memory scenes and NPCs, and ends a transfer from an authored event.
+class AnimatorTrigger : public Platform::Behaviour {
+public:
+    // The animation controller (a component implementing IAnimatorParameters).
+    Platform::Ref<Platform::Component> m_animator;
+    std::string m_param;
+    std::string m_key;
+
+    void Play();
+    // Raises the story's Transfer_End with `m_key` (bound to animation events by authors).
+    void Transfer_End();
+
+    template <class V>
+    void Reflect(V& v) {
+        v("m_animator", m_animator);
+        v("m_param", m_param);
+        v("m_key", m_key);
+    }
+};
+
+}  // namespace Tovasi

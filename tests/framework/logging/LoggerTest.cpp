@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "framework/io/DeviceCache.h"
+#include "framework/logging/Logger.h"
+#include "framework/logging/LoggerSettings.h"
+#include "platform/core/Reset.h"
+#include "platform/device/Application.h"
+#include "platform/log/Log.h"
+
+namespace fs = std::filesystem;
+using Orvane::Logger;
+using Orvane::LoggerSettings;
+using Orvane::LogType;
+using Platform::LogLevel;
+
+namespace {
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousData = Platform::Application::PersistentDataPath();
+        Platform::Reset();
+        m_dir = fs::path(::testing::TempDir()) / ("tovasi-logger-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        Platform::Application::SetPersistentDataPath(m_dir.string());
+    }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        Platform::Application::SetPersistentDataPath(m_previousData);
+        Platform::Reset();
+    }
+    static LoggerSettings::Info Entry(int filter, Platform::Color color, bool enabled) {
+        LoggerSettings::Info i(filter);
+        i.Color = color;
+        i.Enabled = enabled;
+        return i;
+    }
+    fs::path m_dir;
+    std::string m_previousData;
+};
+
+TEST_F(LoggerTest, DefaultSettingsWarnThenPrintEveryChannelWhiteAtSize13) {
+    Platform::LogCapture log;
+    Logger::Log(LogType::AssetBundle, "x");
+    Logger::LogError("plain");
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0],
+              std::make_pair(LogLevel::Warning, std::string("Debug Setting Not implemented, Default setting using.")));
+    EXPECT_EQ(log.lines[1], std::make_pair(LogLevel::Info, std::string("<size=13><color=FFFFFFFF>x</color></size>\n")));
+    EXPECT_EQ(log.lines[3], std::make_pair(LogLevel::Error, std::string("<size=13>plain</size>\n")));
+}
+
+TEST_F(LoggerTest, ChannelTableDecidesWhatPrintsAndHow) {
+    LoggerSettings* s = LoggerSettings::I();
+    s->FontSize = 12;
+    s->SetInfo(Entry(LogType::Resource, Platform::Color(1, 0, 0, 1), true), false);
+    s->SetInfo(Entry(LogType::AssetBundle, Platform::Color(0, 0.5f, 1, 0.2f), false), false);
+    Logger::Init(s);
+
+    const struct {
+        int filter;
+        bool error;
+        const char* expected;  // empty: nothing printed
+    } cases[] = {
+        {LogType::Resource, false, "<color=#FF0000FF>m</color>\n"},
+        {LogType::Resource, true, "<color=#FF0000FF>m</color>\n"},
+        {LogType::AssetBundle, false, ""},
+        {12345, false, ""},  // a channel the table does not list counts as disabled
+    };
+    for (const auto& c : cases) {
+        Platform::LogCapture log;
+        if (c.error)
+            Logger::LogError(c.filter, "m");
+        else
+            Logger::Log(c.filter, "m");
+        if (*c.expected == 0) {
+            EXPECT_TRUE(log.lines.empty()) << c.filter;
+        } else {
+            ASSERT_EQ(log.lines.size(), 1u) << c.filter;
+            EXPECT_EQ(log.lines[0].first, c.error ? LogLevel::Error : LogLevel::Info);
+            EXPECT_EQ(log.lines[0].second, c.expected);
+        }
+    }
+    EXPECT_EQ(s->GetColorHex(LogType::AssetBundle), "#0080FF33");
+
+    // The plain error line goes by channel 90000 and carries no colour.
+    s->SetEnabled(LogType::DefaultFilter, true, false);
+    {
+        Platform::LogCapture log;
+        Logger::LogError("e");
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second, "e\n");
+    }
+    s->OverrideEnabled = false;
+    Platform::LogCapture log;
+    Logger::LogError("e");
+    Logger::Log(LogType::Resource, "m");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(LoggerTest, StoredChannelChoicesAreSavedAndTakeEffectAfterSetup) {
+    LoggerSettings* s = LoggerSettings::I();
+    s->SetEnabled(LogType::AssetBundle, true, true);
+    EXPECT_TRUE(s->IsEnabled(LogType::AssetBundle));
+    const auto stored = Orvane::DeviceCache::Get<LoggerSettings::FilterSet>(LoggerSettings::GameCacheKey);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Infos.size(), 1u);
+    EXPECT_EQ(stored->Infos[0].Filter(), LogType::AssetBundle);
+    EXPECT_TRUE(stored->Infos[0].Enabled);
+    EXPECT_EQ(Orvane::RecordJson::ToJson(*stored),
+              R"({"Infos":[{"m_filter":10000,"Color":{"r":1.0,"g":1.0,"b":1.0,"a":1.0},"Enabled":true}]})");
+
+    // A new run: the authored table knows nothing of channel 10000 until the stored choices load.
+    Platform::Reset();
+    Platform::Application::SetPersistentDataPath(m_dir.string());
+    s = LoggerSettings::I();
+    EXPECT_FALSE(s->IsEnabled(LogType::AssetBundle));
+    s->Setup();
+    EXPECT_TRUE(s->IsEnabled(LogType::AssetBundle));
+    EXPECT_EQ(Logger::Setting(), s);
+    Platform::LogCapture log;
+    Logger::Log(LogType::AssetBundle, "y");
+    EXPECT_EQ(log.Count("y"), 1);
+}
+
+TEST_F(LoggerTest, DamagedStoredChoicesKeepTheAuthoredTable) {
+    Platform::Preferences::SetString(LoggerSettings::GameCacheKey, "%%%");
+    LoggerSettings* s = LoggerSettings::I();
+    s->SetInfo(Entry(LogType::Resource, Platform::Color(1, 1, 1, 1), true), false);
+    Platform::LogCapture log;
+    EXPECT_NO_THROW(s->Setup());
+    EXPECT_TRUE(log.Contains("stored channel table unreadable", LogLevel::Error));
+    EXPECT_TRUE(s->IsEnabled(LogType::Resource));
+    EXPECT_EQ(Logger::Setting(), s);
+}
+
+}  // namespace

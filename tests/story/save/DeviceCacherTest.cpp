@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/io/Base64.h"
+#include "platform/core/Reset.h"
+#include "platform/device/Application.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/device/KeyValueStore.h"
+#include "platform/log/Log.h"
+#include "story/save/DeviceCacher.h"
+#include "story/save/FileBaseDeviceCache.h"
+#include "story/save/SaveSession.h"
+#include "story/settings/SettingManager.h"
+
+namespace fs = std::filesystem;
+using namespace Tovasi::GameFlow;
+using Tovasi::PigmentColor;
+
+namespace {
+
+class DeviceCacherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousData = Platform::Application::PersistentDataPath();
+        Platform::Reset();
+        m_dir = fs::path(::testing::TempDir()) / ("tovasi-save-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        Platform::Application::SetPersistentDataPath(m_dir.string());
+        Rules().clear();
+    }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        Platform::Application::SetPersistentDataPath(m_previousData);
+        Platform::Reset();
+    }
+    // The record rules of this run (set before the facade first reads them).
+    static std::vector<RecordGameFlowData>& Rules() {
+        return dynamic_cast<RecordSetting*>(Tovasi::SettingManager::I()->RecordSetting())->Infos;
+    }
+    // A new launch: everything in memory goes, the save file stays.
+    void Relaunch(std::vector<RecordGameFlowData> rules = {}) {
+        Platform::Reset();
+        Platform::Application::SetPersistentDataPath(m_dir.string());
+        Rules() = std::move(rules);
+    }
+    // The record JSON stored under a key, straight from the file.
+    std::string StoredJson(const std::string& key) const {
+        const auto text = Platform::AtomicFile::Read((m_dir / Platform::KeyValueStore::FILE_NAME).string());
+        const auto content = Platform::KeyValueStore::Decode(*text, FileBaseDeviceCache::Codeword());
+        for (const auto& [k, v] : content->StringData)
+            if (k == key) return *Orvane::Base64::Decode(v);
+        return "(absent)";
+    }
+    static PaintingCompleteData Paint(std::vector<int> v) { return PaintingCompleteData{std::move(v)}; }
+    fs::path m_dir;
+    std::string m_previousData;
+};
+
+TEST_F(DeviceCacherTest, FreshInstallWritesBothBranchesInTheirStoredForm) {
+    DeviceCacher::Init(true);
+    EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":1,"PassGroups":[]})");
+    EXPECT_EQ(StoredJson("FlowData_DLC"), R"({"Chapter":7,"Step":1,"PassGroups":[]})");
+    const char* noPigments =
+        R"({"YellowCinema":false,"GreenCinema":false,"RedCinema":false,"BlueCinema":false,"WhiteCinema":false,"PurpleCinema":false})";
+    EXPECT_EQ(StoredJson("PigmentData"), noPigments);
+    EXPECT_EQ(StoredJson("PigmentData_DLC"), noPigments);
+    EXPECT_EQ(StoredJson("GameData"),
+              R"({"MainPaintCache":{"PreRenderCompleteness":[]},"RepairPaintCache":{"PreRenderCompleteness":[]},)"
+              R"("MissingCatJigsaw":[],"PictureJigsaw":[]})");
+    EXPECT_EQ(StoredJson("GameDataDLC"),
+              R"({"StreetNPCDataDLC":{"NPCKeys":[],"NPCStates":[]},"StreetSwitchSceneCount":0})");
+    EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData()->IsNewGame(FlowMode::Ingame));
+    EXPECT_THROW(DeviceCacher::GetBranchData(FlowMode::Unknown), std::invalid_argument);
+}
+
+TEST_F(DeviceCacherTest, EveryRecordSurvivesARelaunchThroughTheFile) {
+    const std::vector<RecordGameFlowData> keepAll = {
+        {RecordType::MainPaint, FlowMode::Ingame, 0, 999999, "", RecordClearMode::None},
+        {RecordType::RepairPaint, FlowMode::Ingame, 0, 999999, "", RecordClearMode::None},
+        {RecordType::MissingCatJigsaw, FlowMode::Ingame, 0, 999999, "", RecordClearMode::None},
+        {RecordType::PictureJigsaw, FlowMode::Ingame, 0, 999999, "", RecordClearMode::None},
+        {RecordType::StreetNPC, FlowMode::DLC, 0, 999999, "", RecordClearMode::None},
+    };
+    Rules() = keepAll;
+    DeviceCacher::Init(true);
+    DeviceData device;
+    device.Language = "ChineseTraditional";
+    device.IsMotion = true;
+    device.MusicVolume = 0.3f;
+    device.PassChapter = Chapter::Ch2;
+    device.HasRated = true;
+    DeviceCacher::SaveDeviceData(device);
+    auto flow = DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData();
+    *flow = FlowData(Chapter::Ch3, 4);
+    flow->PassGroups = {30401, 30403};
+    DeviceCacher::SaveFlowData(FlowMode::Ingame, flow, true);
+    DeviceCacher::SaveFlowData(FlowMode::DLC, std::make_shared<FlowData>(Chapter::DLC2, 2), true);
+    DeviceCacher::SavePigmentData(FlowMode::Ingame, PigmentColor::Red, true);
+    DeviceCacher::SavePigmentData(FlowMode::DLC, PigmentColor::Blue, true);
+    DeviceCacher::SaveMainPaintData(Paint({1, 0, 1}));
+    DeviceCacher::SaveRepairPaintData(Paint({0, 1}));
+    DeviceCacher::SaveMissingCatJigsawData({"a,b,c"});
+    DeviceCacher::SavePictureJigsawData({"p,q"});
+    StreetNPCDataDLC street;
+    street.SetState("Baker", 2);
+    street.SetState("Cat", 1);
+    DeviceCacher::SaveStreetStateDLC(street);
+    DeviceCacher::GameDataDLC().StreetSwitchSceneCount = 5;
+    DeviceCacher::SaveStreetStateDLC(street);
+    DeviceCacher::SaveUnnecessaryPuzzle("Street/Cat");
+    DeviceCacher::SaveAnalyticChapterTime(Chapter::Ch3, 42.5f);
+
+    Relaunch(keepAll);
+    DeviceCacher::Init(true);
+    EXPECT_EQ(DeviceCacher::GetDeviceData(), device);
+    FlowData expected(Chapter::Ch3, 4);
+    expected.PassGroups = {30401, 30403};
+    EXPECT_EQ(*DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData(), expected);
+    EXPECT_EQ(*DeviceCacher::GetBranchData(FlowMode::DLC).FlowData(), FlowData(Chapter::DLC2, 2));
+    EXPECT_TRUE(DeviceCacher::GetPigmentData(FlowMode::Ingame).RedCinema);
+    EXPECT_TRUE(DeviceCacher::GetPigmentData(FlowMode::DLC).BlueCinema);
+    EXPECT_FALSE(DeviceCacher::GetPigmentData(FlowMode::DLC).RedCinema);
+    EXPECT_EQ(DeviceCacher::GameData(), (GameData{Paint({1, 0, 1}), Paint({0, 1}), {"a,b,c"}, {"p,q"}}));
+    EXPECT_EQ(DeviceCacher::GameDataDLC().StreetNPCDataDLC, street);
+    EXPECT_EQ(DeviceCacher::GameDataDLC().StreetSwitchSceneCount, 5);  // kept across launches
+    EXPECT_TRUE(DeviceCacher::IsPassUnnecessaryPuzzle("Street/Cat"));
+    EXPECT_FLOAT_EQ(DeviceCacher::GetAnalyticChapterTime(Chapter::Ch3), 42.5f);  // read back at start
+    EXPECT_FLOAT_EQ(DeviceCacher::GetAnalyticChapterTime(Chapter::DLC1), -1.0f);
+}
+
+TEST_F(DeviceCacherTest, RecordRulesKeepOrClearByStoryPosition) {
+    const struct {
+        const char* name;
+        int step;  // chapter 1
+        RecordClearMode clear;
+        bool kept;
+        bool savesFolderLeft;
+        bool puzzleLeft;
+    } cases[] = {
+        {"inside the range", 3, RecordClearMode::SavefileDirectory, true, true, true},
+        {"before the range", 1, RecordClearMode::None, false, true, true},
+        {"after the range", 6, RecordClearMode::None, true, true, true},
+        {"before, folder cleared", 1, RecordClearMode::SavefileDirectory, false, false, true},
+        {"after, folder cleared too", 6, RecordClearMode::SavefileDirectory, true, false, true},
+        {"before, optional puzzle removed", 1, RecordClearMode::UnnecessaryPuzzle, false, true, false},
+        {"after, optional puzzle stays", 6, RecordClearMode::UnnecessaryPuzzle, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const std::vector<RecordGameFlowData> rules = {
+            {RecordType::MainPaint, FlowMode::Ingame, 10201, 10599, "Room/Cat", c.clear},
+            {RecordType::MainPaint, FlowMode::Ingame, 0, 999999, "", RecordClearMode::None},  // not the first: ignored
+        };
+        Relaunch(rules);
+        DeviceCacher::Init(true);
+        DeviceCacher::SaveFlowData(FlowMode::Ingame, std::make_shared<FlowData>(Chapter::Ch1, c.step), true);
+        DeviceCacher::SaveMainPaintData(Paint({1, 1}));
+        DeviceCacher::SaveUnnecessaryPuzzle("Room/Cat");
+        fs::create_directories(DeviceCacher::ExternalSavefileDirectory());
+        std::ofstream(DeviceCacher::ExternalSavefileDirectory() + "/Cat_NPCTex.png") << "png";
+
+        Relaunch(rules);
+        DeviceCacher::Init(true);
+        EXPECT_EQ(DeviceCacher::GameData().MainPaintCache, c.kept ? Paint({1, 1}) : Paint({}));
+        EXPECT_EQ(fs::exists(DeviceCacher::ExternalSavefileDirectory()), c.savesFolderLeft);
+        EXPECT_EQ(DeviceCacher::IsPassUnnecessaryPuzzle("Room/Cat"), c.puzzleLeft);
+        // A cache without any rule is not kept.
+        EXPECT_FALSE(DeviceCacher::IsLoadRecord(10301, RecordType::PictureJigsaw));
+    }
+}
+
+TEST_F(DeviceCacherTest, RecordingOffNeverTouchesTheRealProgress) {
+    DeviceCacher::Init(true);
+    DeviceCacher::SaveFlowData(FlowMode::Ingame, std::make_shared<FlowData>(Chapter::Ch4, 2), true);
+    const std::string real = StoredJson("FlowData");
+    const std::string gameData = StoredJson("GameData");
+
+    Relaunch({{RecordType::MainPaint, FlowMode::Ingame, 90000, 90001, "", RecordClearMode::None}});
+    DeviceCacher::Init(false);
+    EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData()->IsNewGame(FlowMode::Ingame));
+    EXPECT_TRUE(DeviceCacher::IsLoadRecord(10101, RecordType::MainPaint));  // outside the range, still kept
+    // The passed group asks for a save; the debug run must not overwrite the real one.
+    DeviceCacher::SaveFlowData(FlowMode::Ingame, std::make_shared<FlowData>(Chapter::Ch1, 9), true);
+    DeviceCacher::SaveMainPaintData(Paint({1}));
+    DeviceCacher::ResetAllDatas();
+    DeviceCacher::SaveAnalyticChapterTime(Chapter::Ch1, 3);
+    EXPECT_EQ(StoredJson("FlowData"), real);
+    EXPECT_EQ(StoredJson("GameData"), gameData);
+    EXPECT_EQ(StoredJson("AnalyticData"), "(absent)");
+    // Device settings are written whatever recording says.
+    DeviceCacher::SaveMotion(true);
+    EXPECT_TRUE(DeviceCacher::IsMotion());
+}
+
+TEST_F(DeviceCacherTest, ResetsPassChaptersAndRecordRulesOfTheRecords) {
+    DeviceCacher::Init(true);
+    DeviceCacher::ResetData(FlowMode::Ingame, FlowData(Chapter::Ch4));
+    const PigmentData& p = DeviceCacher::GetPigmentData(FlowMode::Ingame);
+    EXPECT_TRUE(p.YellowCinema && p.GreenCinema && p.RedCinema && p.BlueCinema);
+    EXPECT_FALSE(p.WhiteCinema || p.PurpleCinema);
+    EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":4,"Step":1,"PassGroups":[]})");
+    const PigmentData dlc = BranchData::PigmentsFor(FlowMode::DLC, Chapter::DLC2);
+    EXPECT_TRUE(dlc.YellowCinema && dlc.PurpleCinema);
+    EXPECT_FALSE(dlc.RedCinema);
+    EXPECT_TRUE(p.IsShowCinema(PigmentColor::Black));
+    EXPECT_FALSE(p.IsShowCinema(PigmentColor::White));
+
+    DeviceCacher::SavePassChapter(FlowMode::Ingame, Chapter::Ch4, false);
+    DeviceCacher::SavePassChapter(FlowMode::Ingame, Chapter::Ch3, false);
+    EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapter, Chapter::Ch4);
+    DeviceCacher::SavePassChapter(FlowMode::Ingame, Chapter::Ch3, true);
+    EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapter, Chapter::Ch3);
+    EXPECT_TRUE(DeviceCacher::GetPassChapter(Chapter::Ch2));
+    EXPECT_FALSE(DeviceCacher::GetPassChapter(Chapter::Ch4));
+
+    // A street record with more keys than states reads back as the shorter list.
+    FileBaseDeviceCache::Store().SetString("street",
+                                           Orvane::Base64::Encode(R"({"NPCKeys":["a","b","c"],"NPCStates":[1,2]})"));
+    const auto street = FileBaseDeviceCache::Get<StreetNPCDataDLC>("street");
+    ASSERT_TRUE(street);
+    EXPECT_EQ(street->States.size(), 2u);
+    // A key held only as an integer reads as no record, not as the default.
+    FileBaseDeviceCache::SetInt("onlyInt", 1);
+    EXPECT_FALSE(FileBaseDeviceCache::Get<FlowData>("onlyInt", FlowData(Chapter::Ch5)));
+    EXPECT_EQ(FileBaseDeviceCache::Get<FlowData>("missing", FlowData(Chapter::Ch5))->Chapter, Chapter::Ch5);
+    // A record that does not decode is logged and read as absent.
+    FileBaseDeviceCache::Store().SetString("broken", "@@@@");
+    Platform::LogCapture log;
+    EXPECT_FALSE(FileBaseDeviceCache::Get<FlowData>("broken"));
+    EXPECT_TRUE(log.Contains("read as absent", Platform::LogLevel::Error));
+
+    RecordData r;
+    r.Add("x");
+    r.Add("x");
+    EXPECT_EQ(r.UnnecessaryPuzzles.size(), 1u);
+    DLCCacher::Init();
+    std::optional<PaintingCompleteData> found;
+    EXPECT_FALSE(DLCCacher::TryLoadMainPaint("k", found));
+    DLCCacher::SaveMainPaint("k", Paint({1}));
+    EXPECT_TRUE(DLCCacher::TryLoadMainPaint("k", found));
+    EXPECT_EQ(found, Paint({1}));
+}
+
+TEST_F(DeviceCacherTest, DamagedSaveFileStartsANewGameAndIsKeptAside) {
+    const std::string file = (m_dir / Platform::KeyValueStore::FILE_NAME).string();
+    ASSERT_TRUE(Platform::AtomicFile::Write(file, "definitely not a save"));
+    Platform::LogCapture log;
+    const auto pos = SaveSession::Restore(m_dir.string());
+    EXPECT_TRUE(log.Contains("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : ", Platform::LogLevel::Error));
+    EXPECT_FALSE(pos.MovedAside.empty());
+    EXPECT_EQ(Platform::AtomicFile::Read(pos.MovedAside), "definitely not a save");
+    EXPECT_TRUE(pos.Ingame.IsNewGame(FlowMode::Ingame));
+    EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":1,"PassGroups":[]})");
+}
+
+TEST_F(DeviceCacherTest, PlayerSessionRestoresWhatTheLastRunWrote) {
+    const fs::path data = m_dir / "player";
+    auto first = SaveSession::Restore(data.string());
+    EXPECT_TRUE(first.FileWasNew);
+    EXPECT_EQ(first.Describe(), "Ingame: chapter 1 step 1 (0 passed); DLC: chapter 7 step 1 (0 passed)");
+    auto flow = DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData();
+    flow->Step = 2;
+    flow->PassGroups.push_back(10201);
+    ASSERT_TRUE(SaveSession::WriteBack());
+
+    Platform::Reset();
+    auto second = SaveSession::Restore(data.string());
+    EXPECT_FALSE(second.FileWasNew);
+    EXPECT_EQ(second.Describe(), "Ingame: chapter 1 step 2 (1 passed); DLC: chapter 7 step 1 (0 passed)");
+}
+
+}  // namespace
