@@ -10,8 +10,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
+#include "platform/device/Application.h"
+#include "platform/render/Rasterizer.h"
 #include "platform/resources/Resources.h"
+#include "scenes/controllers/PanoramicTestRun.h"
+#include "services/audio/AudioStartup.h"
 #include "services/events/UpdateManager.h"
+#include "story/save/SaveSession.h"
+#include "story/settings/SettingManager.h"
 
 namespace Tovasi::App {
 
@@ -68,8 +74,27 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
     if (m_options.Data.empty()) m_options.Data = DefaultDataFolder();
     // Start-up, in order; each subsystem adds its line here.
     AddManager<UpdateManager>();
+    AddStep("Settings", [](Player& p) {
+        std::vector<std::string> failed = SettingManager::I()->LoadAll();
+        p.Report("settings unreadable: " + Join(failed));
+        return true;
+    });
+    AddStep("Save", [](Player& p) {
+        auto position = GameFlow::SaveSession::Restore(p.Options().Data);
+        p.Report(std::string("save: ") + (position.FileWasNew ? "new game" : "restored") + " from " +
+                 position.SaveFile);
+        if (!position.MovedAside.empty()) p.Report("save: unreadable file moved to " + position.MovedAside);
+        p.Report("story position: " + position.Describe());
+        return true;
+    });
     AddScene("Main");
+    AddStep("Audio", [](Player&) {
+        Audio::PlayTitleAudio();
+        return true;
+    });
 }
+
+void Player::Report(const std::string& line) { m_report.push_back(line); }
 
 void Player::AddStep(std::string name, std::function<bool(Player&)> run) {
     m_steps.push_back({std::move(name), std::move(run)});
@@ -96,7 +121,10 @@ int Player::Run(std::ostream& out, std::ostream& err) {
 
     Platform::Reset();
     Platform::Resources::SetContentRoot(fs::absolute(m_options.Content, ec).lexically_normal().string());
+    fs::create_directories(m_options.Data, ec);
+    Platform::Application::SetPersistentDataPath(fs::absolute(m_options.Data, ec).lexically_normal().string());
     out << "content: " << Platform::Resources::ContentRoot() << "\n";
+    out << "data: " << Platform::Application::PersistentDataPath() << "\n";
 
     m_managers.clear();
     m_scenes.clear();
@@ -116,6 +144,8 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     }
     out << "managers created: " << Join(m_managers) << "\n";
     out << "scenes loaded: " << Join(m_scenes) << "\n";
+    for (const auto& line : m_report) out << line << "\n";
+    m_report.clear();
 
     const long frames = std::lround(m_options.Seconds * m_options.Fps);
     const float dt = 1.0f / m_options.Fps;
@@ -124,8 +154,30 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         ++m_frames;
     }
     out << "frames stepped: " << m_frames << " (" << m_options.Seconds << " s at " << m_options.Fps << " fps)\n";
+    out << Audio::DescribeChannels();
+
+    int code = 0;
+    if (!m_options.Script.empty()) {
+        out << "script: " << m_options.Script << "\n";
+        if (Controllers::RunPanoramicScript(m_options.Script, out, m_options.Fps) != 0) code = 1;
+    }
+    if (!m_options.Capture.empty()) {
+        if (Platform::CaptureScreenToPng(m_options.Capture)) {
+            out << "capture: " << m_options.Capture << "\n";
+        } else {
+            err << "tovasi: cannot write the capture " << m_options.Capture << "\n";
+            code = 1;
+        }
+    }
+    if (GameFlow::SaveSession::WriteBack()) {
+        out << "save written\n";
+    } else {
+        err << "tovasi: the save file could not be written\n";
+        code = 1;
+    }
+    for (const auto& line : m_report) out << line << "\n";
     Platform::Engine::Quit();
-    return 0;
+    return code;
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -48,6 +48,9 @@ public:
     // Runs the whole play; the report goes to `out`, failures to `err`. Returns the exit code.
     int Run(std::ostream& out, std::ostream& err);
 
+    // A line for the play's report, printed after the start-up or at the end.
+    void Report(const std::string& line);
+
     const PlayerOptions& Options() const { return m_options; }
     const std::vector<std::string>& Managers() const { return m_managers; }
     const std::vector<std::string>& Scenes() const { return m_scenes; }
@@ -58,6 +61,7 @@ private:
     std::vector<Step> m_steps;
     std::vector<std::string> m_managers;
     std::vector<std::string> m_scenes;
+    std::vector<std::string> m_report;
     long m_frames = 0;
 };
 

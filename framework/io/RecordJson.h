@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -15,13 +13,11 @@ namespace Orvane {
 // are written in), and the reverse. Values follow the field-by-name rules: enums as numbers,
 // lists as arrays, nested records as objects, floats as their shortest decimal.
 struct RecordJson {
-    using OrderedJson = nlohmann::ordered_json;
+    using OrderedJson = Platform::Json;
 
     template <class T>
     static OrderedJson ToValue(const T& value) {
-        OrderedJson out;
-        Write(out, value);
-        return out;
+        return Platform::JsonUtility::ToJsonValue(value);
     }
     template <class T>
     static std::string ToJson(const T& value) {
@@ -37,47 +33,6 @@ struct RecordJson {
         }
         Platform::JsonUtility::FromJsonValue(j, value);
         return true;
-    }
-
-private:
-    template <class M>
-    struct IsStringMap : std::false_type {};
-    template <class V, class C, class A>
-    struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
-
-    struct Visitor {
-        OrderedJson& out;
-        template <class F>
-        void operator()(const char* name, F& f) {
-            Write(out[name], f);
-        }
-    };
-
-    template <class T>
-    static void Write(OrderedJson& out, const T& value) {
-        if constexpr (std::is_same_v<T, float>) {
-            out = Platform::json_detail::ShortestFloat(value);
-        } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-            out = value;
-        } else if constexpr (std::is_enum_v<T>) {
-            out = static_cast<std::underlying_type_t<T>>(value);
-        } else if constexpr (Platform::IsVector<T>::value) {
-            out = OrderedJson::array();
-            for (const auto& e : value) {
-                OrderedJson item;
-                Write(item, e);
-                out.push_back(std::move(item));
-            }
-        } else if constexpr (IsStringMap<T>::value) {
-            out = OrderedJson::object();
-            for (const auto& [k, v] : value) Write(out[k], v);
-        } else if constexpr (Platform::HasReflect<T>) {
-            out = OrderedJson::object();
-            Visitor v{out};
-            const_cast<T&>(value).Reflect(v);
-        } else {
-            static_assert(sizeof(T) == 0, "type cannot be written as JSON");
-        }
     }
 };
 

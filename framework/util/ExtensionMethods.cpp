@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/core/Time.h"
+#include "platform/device/Preferences.h"
+#include "platform/log/Log.h"
 
 using Platform::SceneObject;
 using Platform::Transform;
@@ -350,6 +352,33 @@ DateTime ToDateTime(const std::string& s, const std::string& format) {
 bool IsInDateFormat(const std::string& s, const std::string& format) {
     DateTime out;
     return ParseDate(s, format, out);
+}
+
+namespace {
+
+// The low 32 bits of a mask, as the signed integer that is stored.
+int32_t LowBits(int64_t mask) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(mask))); }
+
+}  // namespace
+
+void extension_detail::SaveSecondsToPreferences(int64_t seconds, const std::string& key, int64_t mask) {
+    if (seconds < INT32_MIN || seconds > INT32_MAX) {
+        // A wrapped value would read back as another date.
+        Platform::Log::Error("[ExtensionMethods] - SaveDateToPreferences: date out of the 32-bit range of seconds, "
+                             "not stored under " +
+                             key);
+        return;
+    }
+    Platform::Preferences::SetInt(key, static_cast<int32_t>(seconds) ^ LowBits(mask));
+}
+
+DateTime GetDateFromPreferences(DateTime, const std::string& key, int64_t mask) {
+    int32_t seconds = static_cast<int32_t>(Platform::Preferences::GetInt(key, 0)) ^ LowBits(mask);
+    return DateTime{std::chrono::seconds{seconds}};
+}
+
+void extension_detail::LogMissingContent(const char* member) {
+    Platform::Log::Error(std::string("[ExtensionMethods] - ") + member + ": the scroll view has no content");
 }
 
 int GetAge(DateTime birthdate) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "platform/routines/Routine.h"
 #include "platform/serial/FieldCopy.h"
 #include "platform/serial/Json.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 
 // ---- scene objects and hierarchy ----
 
@@ -66,6 +70,11 @@ bool IsDestroyed(const Platform::Ref<T>& ref) {
 void ChangeLayer(Platform::SceneObject* obj, int layer, bool includeInactiveChild = false);
 void ChangeLayer(Platform::SceneObject* obj, const Platform::SceneObject* parent);
 
+namespace extension_detail {
+// A scroll view without a content transform: logged, and treated as one without cells.
+void LogMissingContent(const char* member);
+}  // namespace extension_detail
+
 // One entry per direct child, in order: its first T, or null.
 template <class T>
 std::vector<T*> GetComponentsInFirstDepth(const Platform::Transform* transform) {
@@ -95,6 +104,41 @@ template <class T>
 Platform::RoutineHandle RefreshListOnManager(Platform::Transform* root, const Platform::SceneObject* cellTemplate,
                                              int count, std::function<void(std::vector<T*>)> onComplete) {
     return Orvane::RoutineManager::I()->Run(RefreshList<T>(root, cellTemplate, count, std::move(onComplete)));
+}
+
+// The cells of a layout group (its own children) and of a scroll view (its content's children).
+template <class T>
+std::vector<T*> GetList(const Platform::LayoutGroup* layoutGroup) {
+    return GetComponentsInFirstDepth<T>(layoutGroup->GetTransform());
+}
+template <class T>
+std::vector<T*> GetList(const Platform::ScrollRect* scrollView) {
+    if (!scrollView->content) {
+        extension_detail::LogMissingContent("GetList");
+        return {};
+    }
+    return GetComponentsInFirstDepth<T>(scrollView->content.Get());
+}
+// Rebuilds the cells of a layout group on the routine manager.
+template <class T>
+Platform::RoutineHandle RefreshList(Platform::LayoutGroup* layoutGroup, const Platform::SceneObject* cellTemplate,
+                                    int count, std::function<void(std::vector<T*>)> onComplete) {
+    return RefreshListOnManager<T>(layoutGroup->GetTransform(), cellTemplate, count, std::move(onComplete));
+}
+// Rebuilds the cells of a scroll view's content as a routine of the scroll view, so it stops
+// with it. A scroll view without content has no cells: the callback gets an empty list at once.
+template <class T>
+Platform::RoutineHandle RefreshList(Platform::ScrollRect* scrollView, const Platform::SceneObject* cellTemplate,
+                                    int count, std::function<void(std::vector<T*>)> onComplete) {
+    Platform::RectTransform* content = scrollView->content.Get();
+    if (!content) {
+        extension_detail::LogMissingContent("RefreshList");
+        if (!onComplete) throw std::invalid_argument("onComplete");
+        onComplete({});
+        return {};
+    }
+    Platform::Ref<Platform::Transform> root(content);
+    return scrollView->StartRoutine(RefreshList<T>(root, cellTemplate, count, std::move(onComplete)));
 }
 
 // ---- transform components ----
@@ -153,6 +197,25 @@ DateTime ToDateTime(const std::string& s, const std::string& format);
 bool IsInDateFormat(const std::string& s, const std::string& format);
 // Full years from the birth date to today (the wall clock).
 int GetAge(DateTime birthdate);
+// Stores the date under `key` in the persistent preferences as one 32-bit integer: its whole
+// seconds since 1970 (fraction dropped toward zero), exclusive-or the low 32 bits of `mask`.
+// A date outside the 32-bit range of seconds (1901-12-13 to 2038-01-19) cannot be stored: it is
+// logged as an error and the stored value is left as it was.
+template <class Duration>
+void SaveDateToPreferences(std::chrono::sys_time<Duration> date, const std::string& key, int64_t mask);
+// Reads the date stored under `key` with the same mask (UTC); an absent key reads as 0, so it gives
+// 1970-01-01 plus the mask's low 32 bits as signed seconds. The first argument is not used.
+DateTime GetDateFromPreferences(DateTime date, const std::string& key, int64_t mask);
+
+namespace extension_detail {
+void SaveSecondsToPreferences(int64_t seconds, const std::string& key, int64_t mask);
+}
+template <class Duration>
+void SaveDateToPreferences(std::chrono::sys_time<Duration> date, const std::string& key, int64_t mask) {
+    // duration_cast drops the fraction toward zero, also before 1970.
+    extension_detail::SaveSecondsToPreferences(
+        std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count(), key, mask);
+}
 
 // ---- lists ----
 

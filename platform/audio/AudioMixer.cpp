@@ -8,8 +8,8 @@ namespace Platform {
 
 namespace {
 std::vector<AudioMixer*>& Mixers() {
-    static std::vector<AudioMixer*> list;
-    return list;
+    static auto* list = new std::vector<AudioMixer*>();  // never destroyed: outlives every member
+    return *list;
 }
 }  // namespace
 

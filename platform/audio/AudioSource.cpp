@@ -20,8 +20,8 @@ double& Dsp() {
 }
 
 std::vector<AudioSource*>& Sources() {
-    static std::vector<AudioSource*> list;
-    return list;
+    static auto* list = new std::vector<AudioSource*>();  // never destroyed: outlives every member
+    return *list;
 }
 
 // The audio facility's pass: the clock, then every source, mixer and music player.

@@ -9,8 +9,8 @@ namespace Platform {
 
 namespace {
 std::vector<IntroLoopPlayer*>& Players() {
-    static std::vector<IntroLoopPlayer*> list;
-    return list;
+    static auto* list = new std::vector<IntroLoopPlayer*>();  // never destroyed: outlives every member
+    return *list;
 }
 }  // namespace
 

@@ -33,9 +33,11 @@ struct EngineState {
     bool resetting = false;
 };
 
+// Never destroyed: objects still alive when the process exits are not torn down in static
+// destruction order, where their destructors could reach registries already gone.
 EngineState& E() {
-    static EngineState s;
-    return s;
+    static EngineState* s = new EngineState();
+    return *s;
 }
 
 constexpr size_t PHASE_COUNT = static_cast<size_t>(FramePhase::Destroy) + 1;

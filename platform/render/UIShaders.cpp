@@ -141,9 +141,9 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
             const Color* r1 = px + cy.i1 * sw;
             const float weight = taps[j].weight;
             for (int x = 0; x < w; ++x) {
-                Color s = Scale(FloatImage::Bilinear(r0[cx[x].i0], r0[cx[x].i1], r1[cx[x].i0], r1[cx[x].i1], cx[x].t,
-                                                     cy.t),
-                                weight);
+                Color s =
+                    Scale(FloatImage::Bilinear(r0[cx[x].i0], r0[cx[x].i1], r1[cx[x].i0], r1[cx[x].i1], cx[x].t, cy.t),
+                          weight);
                 row[x] = j == 0 ? s : Add(row[x], s);
             }
         }
@@ -190,7 +190,8 @@ void BokehBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
     FloatImage img(src);
     std::vector<Tap> taps{{0, 0, 1}};
     if (samples > 0 && radius > 0)
-        for (Vector2 o : SpiralOffsets(rot, samples)) taps.push_back({texel.x * o.x * radius, texel.y * o.y * radius, 1});
+        for (Vector2 o : SpiralOffsets(rot, samples))
+            taps.push_back({texel.x * o.x * radius, texel.y * o.y * radius, 1});
     Convolve(img, dst, taps, 1.0f / static_cast<float>(taps.size()), Tint(m));
 }
 
@@ -220,8 +221,7 @@ void IrisBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
 // taps around), both spread by "_Offset" texels of the image they read.
 void DualDown(const FloatImage& img, Texture2D& dst, float offset) {
     float ox = offset / img.w, oy = offset / img.h;
-    Convolve(img, dst, {{0, 0, 4}, {-ox, -oy, 1}, {ox, oy, 1}, {ox, -oy, 1}, {-ox, oy, 1}}, 1.0f / 8,
-             Color::White());
+    Convolve(img, dst, {{0, 0, 4}, {-ox, -oy, 1}, {ox, oy, 1}, {ox, -oy, 1}, {-ox, oy, 1}}, 1.0f / 8, Color::White());
 }
 
 void DualUp(const FloatImage& img, Texture2D& dst, float offset, Color tint) {

@@ -18,7 +18,8 @@
 
 namespace Platform {
 
-using Json = nlohmann::json;
+// Ordered, so records are written with their fields in declaration order.
+using Json = nlohmann::ordered_json;
 
 // Resolves object references of authored trees: a reference field holds the path of its
 // target inside the tree ("Panel/Button", or "Panel/Button:TypeName" for a component).

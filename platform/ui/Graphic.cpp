@@ -10,9 +10,10 @@
 namespace Platform {
 
 namespace {
+// Never destroyed, so a graphic deleted during static destruction still finds it.
 std::vector<Graphic*>& Registry() {
-    static std::vector<Graphic*> all;
-    return all;
+    static auto* all = new std::vector<Graphic*>();
+    return *all;
 }
 
 // Depth-first index of `obj` among all objects of its root.

@@ -38,9 +38,12 @@ void MotionHandler::SetEnabled(bool enabled) {
 void MotionHandler::OnUpdate() {
     if (!m_motionEnabled) return;
     Platform::Quaternion attitude = Platform::Input::Gyro().attitude;
-    auto list = m_motionBehaviours;
-    for (auto& b : list)
+    // Walked over a copy (a behaviour may change the list), kept between frames so a frame
+    // allocates nothing.
+    m_motionScratch.assign(m_motionBehaviours.begin(), m_motionBehaviours.end());
+    for (auto& b : m_motionScratch)
         if (b) b->OnGyroUpdate(attitude);
+    m_motionScratch.clear();
 }
 
 void RotateBehaviour::OnGyroUpdate(Platform::Quaternion) {

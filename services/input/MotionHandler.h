@@ -46,6 +46,7 @@ protected:
 private:
     bool m_motionEnabled = false;
     bool m_registered = false;
+    std::vector<Platform::Ref<MotionBehaviour>> m_motionScratch;
 };
 
 }  // namespace Tovasi::Inputs

@@ -126,7 +126,8 @@ Routine UICanvasCapture::Capture(Ref<Canvas> srcCanvas, Ref<RawImage> baseImage,
     Color bc = base->GetColor();
     base->SetColor(bc.WithAlpha(1));
     // Hidden or faded elements are drawn opaque.
-    for (Image* img : canvas->Owner()->GetComponentsInChildren<Image>(true)) img->SetColor(img->GetColor().WithAlpha(1));
+    for (Image* img : canvas->Owner()->GetComponentsInChildren<Image>(true))
+        img->SetColor(img->GetColor().WithAlpha(1));
     int w = static_cast<int>(std::floor(baseRect->SizeDelta().x));
     int h = static_cast<int>(std::floor(baseRect->SizeDelta().y));
     w = std::max(1, w);

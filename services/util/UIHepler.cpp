@@ -43,6 +43,17 @@ void UIHepler::SetSpriteRendererAlpha(std::span<SpriteRenderer* const> renderers
     for (SpriteRenderer* r : renderers) SetSpriteRendererAlpha(r, a, isCheckActive);
 }
 
+void UIHepler::SetMeshRendererAlpha(Renderer* renderer, float a, bool isCheckActive) {
+    if (!IsLive(renderer)) return;
+    std::shared_ptr<Material> material = renderer->material();
+    material->SetColor(material->color().WithAlpha(a));
+    if (isCheckActive) SetActive(renderer, a > 0);
+}
+
+void UIHepler::SetMeshRendererAlpha(std::span<MeshRenderer* const> renderers, float a, bool isCheckActive) {
+    for (MeshRenderer* r : renderers) SetMeshRendererAlpha(r, a, isCheckActive);
+}
+
 void UIHepler::SetCanvasGroupAlpha(CanvasGroup* group, float a, bool isCheckActive) {
     if (!IsLive(group)) {
         Log::Error("[UIHepler] SetCanvasGroupAlpha: the canvas group is missing");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -27,23 +28,11 @@ public:
     static void SetSpriteRendererAlpha(Platform::SpriteRenderer* renderer, float a, bool isCheckActive);
     static void SetSpriteRendererAlpha(std::span<Platform::SpriteRenderer* const> renderers, float a,
                                        bool isCheckActive);
-    // The main colour ("_Color") of the renderer's material; a renderer type offering
-    // GetMaterial() with GetColor(name) / SetColor(name, colour).
-    template <class MeshRendererT>
-    static void SetMeshRendererAlpha(MeshRendererT* renderer, float a, bool isCheckActive) {
-        if (!Platform::IsLive(renderer)) return;
-        auto material = renderer->GetMaterial();
-        if (material) {
-            Platform::Color c = material->GetColor("_Color");
-            c.a = a;
-            material->SetColor("_Color", c);
-        }
-        if (isCheckActive) SetActive(renderer, a > 0);
-    }
-    template <class MeshRendererT>
-    static void SetMeshRendererAlpha(std::span<MeshRendererT* const> renderers, float a, bool isCheckActive) {
-        for (auto* r : renderers) SetMeshRendererAlpha(r, a, isCheckActive);
-    }
+    // The main colour ("_Color") of the renderer's material: the renderer's own copy, as the
+    // engine's material accessor makes it, so the shared material of other renderers is kept.
+    // A material without a main colour counts as white.
+    static void SetMeshRendererAlpha(Platform::Renderer* renderer, float a, bool isCheckActive);
+    static void SetMeshRendererAlpha(std::span<Platform::MeshRenderer* const> renderers, float a, bool isCheckActive);
     // A missing group is reported as an error (and nothing changes).
     static void SetCanvasGroupAlpha(Platform::CanvasGroup* group, float a, bool isCheckActive);
     static void TransferLocalPositionZ(Platform::Transform* target, float posZ);

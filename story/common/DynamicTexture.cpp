@@ -33,7 +33,8 @@ void DynamicTexture::Awake() {
         Refresh(saved);
         return;
     }
-    if (!DefaultTexture && !m_defaultTexturePath.empty()) DefaultTexture = Resources::Load<Texture2D>(m_defaultTexturePath);
+    if (!DefaultTexture && !m_defaultTexturePath.empty())
+        DefaultTexture = Resources::Load<Texture2D>(m_defaultTexturePath);
     if (DefaultTexture) Refresh(DefaultTexture);
 }
 

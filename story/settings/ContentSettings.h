@@ -10,7 +10,6 @@
 #include "platform/resources/Resources.h"
 #include "story/records/ActionEvent.h"
 #include "story/records/StoryTypes.h"
-#include "scenes/controllers/ControllerSetting.h"
 #include "services/audio/ZEBAudioSetting.h"
 #include "story/settings/DeviceDependentSettings.h"
 
@@ -134,7 +133,11 @@ public:
 };
 
 // The look-around camera's settings are the camera's own record (one instance per path, shared
-// with the camera controller); this name is kept for the registry and its readers.
+// with the camera controller); this name is kept for the registry and its readers. Declared
+// only: the record belongs to the scenes layer, whose header readers include themselves.
+namespace Controllers {
+class ControllerSetting;
+}
 using ControllerSetting = Controllers::ControllerSetting;
 
 struct PanoramicInfo {

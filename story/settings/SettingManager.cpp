@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
+#include "scenes/controllers/ControllerSetting.h"
 #include "services/events/LogReporter.h"
 
 namespace Tovasi {

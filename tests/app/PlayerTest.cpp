@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +30,34 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, PlaysTheDemoContent) {
-    auto r = Run({"play", "--seconds", "0.5", "--fps", "30", "--env", "Develop", "--script", "none.txt"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("managers created: UpdateManager"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("scenes loaded: Main"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("frames stepped: 15 "), std::string::npos) << r.out;
+TEST_F(PlayerTest, PlaysTheDemoContentAndKeepsItsSave) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "tovasi-player-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = (dir / "tap.txt").string();
+    std::ofstream(script) << "wait 0.1\ntap @NPC_Painter\nwait 0.2\n";
+    const std::string data = (dir / "data").string();
+    const std::string capture = (dir / "screen.png").string();
+
+    auto first = Run({"play", "--seconds", "0.5", "--fps", "30", "--env", "Develop", "--data", data, "--script", script,
+                      "--capture", capture});
+    EXPECT_EQ(first.code, 0) << first.err;
+    for (const char* text : {"managers created: UpdateManager", "scenes loaded: Main", "frames stepped: 15 ",
+                             "settings unreadable: none", "save: new game", "story position: Ingame: chapter 1 step 1",
+                             "click NPC_Painter", "save written"})
+        EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
+    EXPECT_TRUE(fs::is_regular_file(capture));
+
+    // The second run reads what the first wrote.
+    auto second = Run({"play", "--seconds", "0.1", "--data", data});
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_NE(second.out.find("save: restored"), std::string::npos) << second.out;
+
+    auto badScript = Run({"play", "--seconds", "0", "--data", data, "--script", (dir / "none.txt").string()});
+    EXPECT_EQ(badScript.code, 1);
+    EXPECT_NE(badScript.out.find("script error"), std::string::npos) << badScript.out;
+    fs::remove_all(dir);
 }
 
 TEST_F(PlayerTest, RejectsBadCommandLinesAndMissingContent) {

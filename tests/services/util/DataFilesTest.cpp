@@ -31,10 +31,10 @@ struct Weights {
         return o;
     }
     Nrbf::Value ToBinaryGraph(Nrbf::Graph& g) const {
-        auto meta = Nrbf::ClassMetadata::Make(
-            "Test.Weights", "TestLib",
-            {{"Name", Nrbf::MemberType::String()},
-             {"Values", Nrbf::MemberType::PrimitiveArray(Nrbf::PrimitiveType::Double)}});
+        auto meta =
+            Nrbf::ClassMetadata::Make("Test.Weights", "TestLib",
+                                      {{"Name", Nrbf::MemberType::String()},
+                                       {"Values", Nrbf::MemberType::PrimitiveArray(Nrbf::PrimitiveType::Double)}});
         int32_t name = g.AddString(Name);
         int32_t values = g.AddDoubleArray(Values);
         return Nrbf::Value::Ref(g.AddClass(meta, {Nrbf::Value::Ref(name), Nrbf::Value::Ref(values)}));
@@ -130,8 +130,8 @@ TEST_F(DataFilesTest, BinaryAssetsRoundTripAndRejectBrokenOrForeignFiles) {
     ASSERT_FALSE(good.empty());
     std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() - 9);
     // A header claiming a string of two billion bytes.
-    std::vector<uint8_t> hostile = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
-                                    6, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 'a'};
+    std::vector<uint8_t> hostile = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1,    0,    0,    0,  0,
+                                    0, 0, 0, 6, 2, 0,    0,    0,    0xff, 0xff, 0xff, 0x7f, 'a'};
     // The same graph under a class name the reader does not accept.
     Nrbf::Graph g;
     auto meta = Nrbf::ClassMetadata::Make("Evil.Payload", "EvilLib", {{"Name", Nrbf::MemberType::String()}});

@@ -1,5 +1,3 @@
-#include "services/views/ViewManager.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -9,6 +7,7 @@
 #include "platform/render/Rasterizer.h"
 #include "platform/ui/RectTransform.h"
 #include "services/views/AnimatedPostProcess.h"
+#include "services/views/ViewManager.h"
 
 using namespace Platform;
 using namespace Tovasi;
@@ -55,6 +54,8 @@ protected:
         }
         vm->Init();
     }
+    // Objects go before the process ends, while the registries they leave are still there.
+    void TearDown() override { Platform::Reset(); }
 
     ViewManager* vm = nullptr;
     Canvas* canvas = nullptr;

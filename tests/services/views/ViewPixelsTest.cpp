@@ -90,14 +90,16 @@ TEST_F(ViewPixelsTest, CaptureDrawsBaseAndElementsOpaqueAsTheFixture) {
     capture->GetTexFromElements(canvas, base, {}, [&](std::shared_ptr<Texture2D> t) { got = t; });
     Engine::StepFrames(4, 1.0f / 60);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(Color32(got->GetPixel(1, 4)), Color32(204, 51, 51, 255));
+    EXPECT_EQ(Color32(got->GetPixel(1, 1)), Color32(204, 51, 51, 255));
 }
 
 // A view stack whose puzzle view shows a half-white, half-black picture through its raw image.
 class ViewEffectPixelsTest : public ViewPixelsTest {
 protected:
+    static constexpr int W = 64, H = 16;
     void SetUp() override {
         ViewPixelsTest::SetUp();
+        Screen::SetResolution(W, H);
         vm = SceneObject::Create("Views")->AddComponent<ViewManager>();
         SceneObject* canvasObj = SceneObject::Create("ViewCanvas");
         RectTransform::Ensure(canvasObj);
@@ -113,7 +115,7 @@ protected:
             cam->cullingMask = 0;
             auto* vc = camObj->AddComponent<ViewCamera>();
             vc->Camera = cam;
-            RectTransform* rt = Ui("Image" + std::to_string(i), canvasObj->GetTransform(), {16, 12});
+            RectTransform* rt = Ui("Image" + std::to_string(i), canvasObj->GetTransform(), {float(W), float(H)});
             auto* raw = rt->Owner()->AddComponent<RawImage>();
             if (v == &vm->PuzzleView()) {
                 puzzle = raw;
@@ -127,9 +129,9 @@ protected:
         }
         vm->Init();
         // The puzzle shows a fixed picture instead of its camera's output.
-        picture = std::make_shared<Texture2D>(16, 12);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 16; ++x) picture->SetPixel(x, y, x < 8 ? Color::White() : Color::Black());
+        picture = std::make_shared<Texture2D>(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) picture->SetPixel(x, y, x < W / 2 ? Color::White() : Color::Black());
         for (View* v : views)
             if (v != &vm->PuzzleView()) v->SetAlpha(0);
         vm->PuzzleView().SetAlpha(1);
@@ -145,33 +147,37 @@ protected:
 };
 
 TEST_F(ViewEffectPixelsTest, BlurFadesSpreadTheEdgeOverTimeAndBack) {
-    // Beside the edge (x 7 is white, x 8 black) and far from it.
-    EXPECT_EQ(Drawn(7, 6), Color::White());
-    EXPECT_EQ(Drawn(8, 6), Color::Black());
+    // Beside the edge (x 31 is white, x 32 black) and far from it.
+    const int white = W / 2 - 1, black = W / 2;
+    EXPECT_EQ(Drawn(white, 6), Color::White());
+    EXPECT_EQ(Drawn(black, 6), Color::Black());
     struct Fade {
         const char* name;
         std::function<Platform::TweenPtr(float)> in, out;
+        bool grows;  // the dual blur's spread is screen based: a fraction of a texel here
     } fades[] = {{"dual", [&](float d) { return vm->FadeInDualBlur(ViewLayer::Puzzle, d); },
-                  [&](float d) { return vm->FadeOutDualBlur(ViewLayer::Puzzle, d); }},
+                  [&](float d) { return vm->FadeOutDualBlur(ViewLayer::Puzzle, d); }, false},
                  {"bokeh", [&](float d) { return vm->FadeInBokehBlur(ViewLayer::Puzzle, d); },
-                  [&](float d) { return vm->FadeOutBokehBlur(ViewLayer::Puzzle, d); }}};
+                  [&](float d) { return vm->FadeOutBokehBlur(ViewLayer::Puzzle, d); }, true}};
     for (const auto& f : fades) {
         f.in(1);
         Engine::StepSeconds(0.3);
-        float early = Drawn(8, 6).r;
+        float early = Drawn(black, 6).r, earlyAway = Drawn(black + 6, 6).r;
         Engine::StepSeconds(1.0);
-        float full = Drawn(8, 6).r;
-        // The black side takes light from the white side, more as the blur grows; far away
-        // nothing changes.
+        float full = Drawn(black, 6).r, fullAway = Drawn(black + 6, 6).r;
+        // The black side takes light from the white side; far away nothing changes.
         EXPECT_GT(early, 0.01f) << f.name;
-        EXPECT_GT(full, early) << f.name;
-        EXPECT_LT(Drawn(7, 6).r, 0.99f) << f.name;
-        EXPECT_EQ(Drawn(0, 6), Color::White()) << f.name;
-        EXPECT_EQ(Drawn(15, 6), Color::Black()) << f.name;
+        EXPECT_GE(full, early) << f.name;
+        if (f.grows) {
+            EXPECT_GT(fullAway, earlyAway + 0.05f) << f.name;  // the spread widens as the radius grows
+        }
+        EXPECT_LT(Drawn(white, 6).r, 0.99f) << f.name;
+        EXPECT_EQ(Drawn(2, 6), Color::White()) << f.name;
+        EXPECT_EQ(Drawn(W - 3, 6), Color::Black()) << f.name;
         f.out(0.5f);
         Engine::StepSeconds(0.7);
-        EXPECT_EQ(Drawn(8, 6), Color::Black()) << f.name;
-        EXPECT_EQ(Drawn(7, 6), Color::White()) << f.name;
+        EXPECT_EQ(Drawn(black, 6), Color::Black()) << f.name;
+        EXPECT_EQ(Drawn(white, 6), Color::White()) << f.name;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "platform/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "story/common/AnimationEventReciever.h"
+#include "story/common/AnimatorTriggers.h"
 #include "story/common/DynamicTexture.h"
 #include "story/common/MainScene.h"
 #include "story/common/MaterialPropertySetter.h"
@@ -29,6 +31,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A state machine that records the parameters set on it.
+class FakeAnimator : public Behaviour, public IAnimatorValueParameters {
+public:
+    std::map<std::string, float> floats;
+    std::map<std::string, bool> bools;
+    std::vector<int> ints;
+    void SetFloat(const std::string& n, float v) override { floats[n] = v; }
+    void SetBool(const std::string& n, bool v) override { bools[n] = v; }
+    void SetInteger(const std::string&, int v) override { ints.push_back(v); }
+};
+
 class CommonSceneComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,6 +52,7 @@ protected:
         Application::SetPersistentDataPath(m_dir.string());
     }
     void TearDown() override {
+        Platform::Reset();  // objects go while the registries they leave are still there
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -69,6 +83,26 @@ TEST_F(CommonSceneComponentsTest, ShuffleGroupUsesEveryLineOncePerRound) {
 
     OSShuffleGroup empty;
     EXPECT_THROW(empty.GetKey(), std::out_of_range);
+}
+
+TEST_F(CommonSceneComponentsTest, AnimatorSettersReachTheObjectsStateMachine) {
+    SceneObject* obj = SceneObject::Create("Npc");
+    auto* anim = obj->AddComponent<FakeAnimator>();
+    auto* param = obj->AddComponent<AnimatorParamTrigger>();
+    param->ParameterName = "Blend";
+    param->Test();
+    EXPECT_FLOAT_EQ(anim->floats["Blend"], -1.1f);
+    param->SetBool(true);
+    EXPECT_TRUE(anim->bools["Blend"]);
+
+    auto* random = obj->AddComponent<AnimatorRandomTrigger>();
+    random->animator = anim;
+    random->paramName = "Idle";
+    random->max = 3;
+    for (int i = 0; i < 60; ++i) random->SetAnimatorTrigger();
+    EXPECT_EQ(std::set<int>(anim->ints.begin(), anim->ints.end()), (std::set<int>{0, 1, 2}));
+    // Without a state machine nothing happens.
+    SceneObject::Create("Plain")->AddComponent<AnimatorParamTrigger>()->SetFloat(1);
 }
 
 TEST_F(CommonSceneComponentsTest, EventRecieverRelaysKnownKeysAndLogsUnknownOnes) {
@@ -116,9 +150,9 @@ TEST_F(CommonSceneComponentsTest, DynamicTextureShowsSavedPaintingOrDefault) {
         std::string file;
         bool active, supportLoad, withDefault;
         const char* expect;  // "saved", "default" or "none" for what is remembered
-    } cases[] = {{true, "Cat", true, true, true, "saved"},     {true, "Cat", true, false, true, "default"},
-                 {false, "Cat", true, true, true, "default"},  {true, "Dog", true, true, true, "default"},
-                 {true, "Dog", true, true, false, "none"},     {true, "Cat", false, true, true, "saved"}};
+    } cases[] = {{true, "Cat", true, true, true, "saved"},    {true, "Cat", true, false, true, "default"},
+                 {false, "Cat", true, true, true, "default"}, {true, "Dog", true, true, true, "default"},
+                 {true, "Dog", true, true, false, "none"},    {true, "Cat", false, true, true, "saved"}};
     for (const auto& c : cases) {
         GameFlow::DeviceCacher::Init(c.record);
         SavePainting("Cat", Color(1, 0, 0, 1));  // after Init, which may clear the folder
