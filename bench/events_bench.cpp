@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
@@ -19,20 +20,6 @@
 #include "platform/routines/Routine.h"
 #include "services/events/DomainEvents.h"
 #include "services/events/UpdateManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counts every allocation of this program, so a benchmark can show that its hot path makes none.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Kept out of line so the compiler does not pair a caller's inlined new with this free.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,11 +41,11 @@ void Compare(benchmark::State& state, int batch, F&& framework, P&& plain) {
     long allocs = 0;
     long ops = 0;
     for (auto _ : state) {
-        long before = g_allocations.load(std::memory_order_relaxed);
+        long before = BenchSupport::Allocations();
         auto t0 = Clock::now();
         for (int i = 0; i < batch; ++i) framework();
         auto t1 = Clock::now();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += BenchSupport::Allocations() - before;
         for (int i = 0; i < batch; ++i) plain();
         auto t2 = Clock::now();
         fwNs += std::chrono::duration<double, std::nano>(t1 - t0).count();

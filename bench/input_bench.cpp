@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -24,20 +25,10 @@
 #include "services/input/TouchHandler.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
 bool g_measureInput = false;
 long g_inputStart = 0;
 long g_inputAllocs = 0;
 }  // namespace
-
-// Counts every allocation of this program, so a benchmark can show that its hot path makes none.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -99,22 +90,22 @@ void BM_InputFrameTenFingers(benchmark::State& state) {
     }
     static const bool s_hooks = [] {
         Engine::AddPhaseHook(FramePhase::Clocks, [] {
-            if (g_measureInput) g_inputStart = g_allocations.load();
+            if (g_measureInput) g_inputStart = BenchSupport::Allocations();
         });
         Engine::AddPhaseHook(FramePhase::AsyncLoads, [] {
-            if (g_measureInput) g_inputAllocs += g_allocations.load() - g_inputStart;
+            if (g_measureInput) g_inputAllocs += BenchSupport::Allocations() - g_inputStart;
         });
         return true;
     }();
     (void)s_hooks;
     g_inputAllocs = 0;
     g_measureInput = true;
-    long before = g_allocations.load();
+    long before = BenchSupport::Allocations();
     for (auto _ : state) {
         moveAll();
         Engine::Step(0.016f);
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = BenchSupport::Allocations() - before;
     g_measureInput = false;
     double n = static_cast<double>(state.iterations());
     state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(allocs) / n);
@@ -140,13 +131,13 @@ void BM_RaycastTwoHundredColliders(benchmark::State& state) {
     Ray ray({0.7f, 0.8f, 0}, {0.001f, 0.001f, 1});
     RaycastHit hit;
     Physics::Raycast(ray, hit);
-    long before = g_allocations.load();
+    long before = BenchSupport::Allocations();
     int hits = 0;
     for (auto _ : state) {
         hits += Physics::Raycast(ray, hit) ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = BenchSupport::Allocations() - before;
     state.counters["allocs_per_op"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
     if (hits == 0) state.SkipWithError("the ray hit nothing");

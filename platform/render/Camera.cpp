@@ -131,10 +131,19 @@ Camera* Camera::Main() {
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : EnabledCameras())
-        if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    AllCameras(out);
     return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    for (Camera* c : EnabledCameras()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        // Insertion keeps equal depths in creation order and needs no buffer of its own.
+        auto at = std::upper_bound(out.begin(), out.end(), c->depth,
+                                   [](float depth, const Camera* other) { return depth < other->depth; });
+        out.insert(at, c);
+    }
 }
 
 }  // namespace Platform

@@ -60,6 +60,8 @@ public:
     static Camera* Main();
     // Enabled cameras of active objects, by depth (then enabling order).
     static std::vector<Camera*> AllCameras();
+    // The same into a list the caller keeps, so a frame need not allocate.
+    static void AllCameras(std::vector<Camera*>& out);
     static int AllCamerasCount() { return static_cast<int>(AllCameras().size()); }
 
     template <class V>

@@ -15,10 +15,10 @@ namespace Platform {
 enum class LumaVectorType { Custom = 0, Uniform = 1, sRGB = 2 };
 PLATFORM_ENUM(LumaVectorType, Custom, Uniform, sRGB)
 
-// The camera post-process package's settings asset: bloom, colour tint (colorize), vignette,
-// brightness and contrast. "Expanded" flags are only for the authoring tool.
-class PostProcessSettings : public Asset {
-public:
+// The camera post-process package's values: bloom, colour tint (colorize), vignette,
+// brightness and contrast. "Expanded" flags are only for the authoring tool. Animation
+// tracks drive a plain copy of them (AnimatedPostProcess).
+struct PostProcessValues {
     bool bloomExpanded = false;
     bool bloomEnabled = false;
     float bloomThreshold = 0.6f;
@@ -42,9 +42,6 @@ public:
     bool brightnessContrastEnabled = false;
     float contrast = 0;
     float brightness = 0;
-
-    // The weights that the bloom threshold applies to red, green and blue.
-    Vector3 LumaVector() const;
 
     template <class V>
     void Reflect(V& v) {
@@ -71,6 +68,18 @@ public:
         v("brightnessContrastEnabled", brightnessContrastEnabled);
         v("contrast", contrast);
         v("brightness", brightness);
+    }
+};
+
+// The package's settings asset.
+class PostProcessSettings : public Asset, public PostProcessValues {
+public:
+    // The weights that the bloom threshold applies to red, green and blue.
+    Vector3 LumaVector() const;
+
+    template <class V>
+    void Reflect(V& v) {
+        PostProcessValues::Reflect(v);
     }
 };
 

@@ -362,7 +362,9 @@ void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
 }
 
 void CameraRenderer::RenderTargets() {
-    for (Camera* c : Camera::AllCameras())
+    static std::vector<Camera*> cameras;  // reused each frame
+    Camera::AllCameras(cameras);
+    for (Camera* c : cameras)
         if (c->targetTexture) Render(*c);
 }
 

@@ -14,30 +14,7 @@ namespace Tovasi {
 using namespace Platform;
 
 void AnimatedPostProcess::PasteValue(PostProcessSettings& t) const {
-    const auto& s = settingsInline;
-    t.bloomExpanded = s.bloomExpanded;
-    t.bloomEnabled = s.bloomEnabled;
-    t.bloomThreshold = s.bloomThreshold;
-    t.bloomIntensity = s.bloomIntensity;
-    t.bloomTint = s.bloomTint;
-    t.preserveAspectRatio = s.preserveAspectRatio;
-    t.bloomPasses = s.bloomPasses;
-    t.bloomTextureWidth = s.bloomTextureWidth;
-    t.bloomTextureHeight = s.bloomTextureHeight;
-    t.bloomLumaCalculationType = s.bloomLumaCalculationType;
-    t.bloomLumaVector = s.bloomLumaVector;
-    t.colorizeExpanded = s.colorizeExpanded;
-    t.colorizeEnabled = s.colorizeEnabled;
-    t.colorize = s.colorize;
-    t.vignetteExpanded = s.vignetteExpanded;
-    t.vignetteEnabled = s.vignetteEnabled;
-    t.vignetteBeginRadius = s.vignetteBeginRadius;
-    t.vignetteExpandRadius = s.vignetteExpandRadius;
-    t.vignetteColor = s.vignetteColor;
-    t.brightnessContrastExpanded = s.brightnessContrastExpanded;
-    t.brightnessContrastEnabled = s.brightnessContrastEnabled;
-    t.contrast = s.contrast;
-    t.brightness = s.brightness;
+    static_cast<PostProcessValues&>(t) = settingsInline;
 }
 
 void AnimatedPostProcess::InjectPostProcess() {

@@ -9,58 +9,7 @@
 namespace Tovasi {
 
 // The package settings as an inline value record, so the animation tracks can drive them.
-struct PostProcessSettingsInline {
-    bool bloomExpanded = false;
-    bool bloomEnabled = false;
-    float bloomThreshold = 0.6f;
-    float bloomIntensity = 1.0f;
-    Platform::Color bloomTint = Platform::Color::White();
-    bool preserveAspectRatio = false;
-    int bloomPasses = 3;
-    int bloomTextureWidth = 256;
-    int bloomTextureHeight = 256;
-    Platform::LumaVectorType bloomLumaCalculationType = Platform::LumaVectorType::Uniform;
-    Platform::Vector3 bloomLumaVector{1.0f / 3, 1.0f / 3, 1.0f / 3};
-    bool colorizeExpanded = false;
-    bool colorizeEnabled = false;
-    Platform::Color32 colorize{255, 255, 255, 0};
-    bool vignetteExpanded = false;
-    bool vignetteEnabled = false;
-    float vignetteBeginRadius = 0.166f;
-    float vignetteExpandRadius = 1.34f;
-    Platform::Color vignetteColor = Platform::Color::Black();
-    bool brightnessContrastExpanded = false;
-    bool brightnessContrastEnabled = false;
-    float contrast = 0;
-    float brightness = 0;
-
-    template <class V>
-    void Reflect(V& v) {
-        v("bloomExpanded", bloomExpanded);
-        v("bloomEnabled", bloomEnabled);
-        v("bloomThreshold", bloomThreshold);
-        v("bloomIntensity", bloomIntensity);
-        v("bloomTint", bloomTint);
-        v("preserveAspectRatio", preserveAspectRatio);
-        v("bloomPasses", bloomPasses);
-        v("bloomTextureWidth", bloomTextureWidth);
-        v("bloomTextureHeight", bloomTextureHeight);
-        v("bloomLumaCalculationType", bloomLumaCalculationType);
-        v("bloomLumaVector", bloomLumaVector);
-        v("colorizeExpanded", colorizeExpanded);
-        v("colorizeEnabled", colorizeEnabled);
-        v("colorize", colorize);
-        v("vignetteExpanded", vignetteExpanded);
-        v("vignetteEnabled", vignetteEnabled);
-        v("vignetteBeginRadius", vignetteBeginRadius);
-        v("vignetteExpandRadius", vignetteExpandRadius);
-        v("vignetteColor", vignetteColor);
-        v("brightnessContrastExpanded", brightnessContrastExpanded);
-        v("brightnessContrastEnabled", brightnessContrastEnabled);
-        v("contrast", contrast);
-        v("brightness", brightness);
-    }
-};
+using PostProcessSettingsInline = Platform::PostProcessValues;
 
 // Copies its animated inline values into the panoramic camera's post-process settings each
 // late pass, and switches that post-process with itself. Placed on a camera it also renders

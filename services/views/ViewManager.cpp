@@ -102,16 +102,8 @@ void ViewManager::SetOverallPostEffect(const GameFlow::PanoramicPostEffectSettin
         post->SetEnabled(false);
         return;
     }
-    // The chapter table's values in the package's settings.
     auto s = std::make_shared<Platform::PostProcessSettings>();
-    const auto& p = setting->PostProcessSettings;
-    s->bloomEnabled = p.Bloom;
-    s->bloomIntensity = p.BloomIntensity;
-    s->vignetteEnabled = p.Vignette;
-    s->vignetteColor = Platform::Color(0, 0, 0, p.VignetteIntensity);
-    s->brightnessContrastEnabled = p.Brightness != 0 || p.Contrast != 0;
-    s->brightness = p.Brightness;
-    s->contrast = p.Contrast;
+    static_cast<Platform::PostProcessValues&>(*s) = setting->PostProcessSettings;
     post->settings = s;
     post->SetEnabled(true);
 }

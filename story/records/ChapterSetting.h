@@ -4,30 +4,14 @@
 #include <vector>
 
 #include "platform/render/Color.h"
+#include "platform/render/PostProcess.h"
 #include "platform/resources/Resources.h"
 #include "story/records/StoryTypes.h"
 
 namespace Tovasi::GameFlow {
 
-// Post-process values of the rendering platform applied to a panoramic scene's views.
-struct PostProcessSettings {
-    bool Bloom = false;
-    float BloomIntensity = 0;
-    bool Vignette = false;
-    float VignetteIntensity = 0;
-    float Brightness = 0;
-    float Contrast = 0;
-
-    template <class V>
-    void Reflect(V& v) {
-        v("Bloom", Bloom);
-        v("BloomIntensity", BloomIntensity);
-        v("Vignette", Vignette);
-        v("VignetteIntensity", VignetteIntensity);
-        v("Brightness", Brightness);
-        v("Contrast", Contrast);
-    }
-};
+// The rendering platform's post-process record, applied to a panoramic scene's views.
+using PostProcessSettings = Platform::PostProcessValues;
 
 struct PanoramicPostEffectSetting {
     std::string Panoramic;

@@ -11,6 +11,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/log/Log.h"
+#include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
 using Orvane::Base64;
@@ -32,24 +33,10 @@ struct Sample {
     }
 };
 
-class DeviceCacheTest : public ::testing::Test {
+class DeviceCacheTest : public TestSupport::DataFolderTest {
 protected:
-    void SetUp() override {
-        m_previousData = Platform::Application::PersistentDataPath();
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-cache-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Platform::Application::SetPersistentDataPath(m_dir.string());
-    }
-    void TearDown() override {
-        fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath(m_previousData);
-        Platform::Reset();
-    }
-    fs::path m_dir;
-    std::string m_previousData;
+    DeviceCacheTest() : DataFolderTest("tovasi-cache") {}
+    void SetUp() override { DataFolderTest::SetUp(); }
 };
 
 TEST_F(DeviceCacheTest, Base64MatchesTheStandardAlphabetAndRejectsBrokenText) {

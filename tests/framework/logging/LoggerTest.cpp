@@ -9,6 +9,7 @@
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
 #include "platform/log/Log.h"
+#include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
 using Orvane::Logger;
@@ -18,30 +19,16 @@ using Platform::LogLevel;
 
 namespace {
 
-class LoggerTest : public ::testing::Test {
+class LoggerTest : public TestSupport::DataFolderTest {
 protected:
-    void SetUp() override {
-        m_previousData = Platform::Application::PersistentDataPath();
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-logger-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Platform::Application::SetPersistentDataPath(m_dir.string());
-    }
-    void TearDown() override {
-        fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath(m_previousData);
-        Platform::Reset();
-    }
+    LoggerTest() : DataFolderTest("tovasi-logger") {}
+    void SetUp() override { DataFolderTest::SetUp(); }
     static LoggerSettings::Info Entry(int filter, Platform::Color color, bool enabled) {
         LoggerSettings::Info i(filter);
         i.Color = color;
         i.Enabled = enabled;
         return i;
     }
-    fs::path m_dir;
-    std::string m_previousData;
 };
 
 TEST_F(LoggerTest, DefaultSettingsWarnThenPrintEveryChannelWhiteAtSize13) {

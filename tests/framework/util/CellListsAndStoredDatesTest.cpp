@@ -15,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
+#include "support/DataFolderTest.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -127,31 +128,22 @@ TEST_F(CellListsTest, RefreshListOfAScrollViewFillsItsContentAndEndsWithIt) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-class StoredDateTest : public ::testing::Test {
+class StoredDateTest : public TestSupport::DataFolderTest {
 protected:
+    StoredDateTest() : DataFolderTest("tovasi-dates") {}
     void SetUp() override {
-        m_previousData = Application::PersistentDataPath();
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-dates-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Application::SetPersistentDataPath(m_dir.string());
+        DataFolderTest::SetUp();
         m_capture = Log::AddCapture([this](LogLevel level, const std::string&) {
             if (level == LogLevel::Error) ++errors;
         });
     }
     void TearDown() override {
         Log::RemoveCapture(m_capture);
-        fs::remove_all(m_dir);
-        Application::SetPersistentDataPath(m_previousData);
-        Platform::Reset();
+        DataFolderTest::TearDown();
     }
     int errors = 0;
 
 private:
-    fs::path m_dir;
-    std::string m_previousData;
     int m_capture = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/device/KeyValueStore.h"
 #include "platform/device/Preferences.h"
 #include "platform/log/Log.h"
+#include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
 using Platform::KeyValueStore;
@@ -21,26 +22,12 @@ namespace {
 
 constexpr const char* WORD = "OrvaneTovasi-SaveStore#Scramble-Key-39!";
 
-class SaveStoreTest : public ::testing::Test {
+class SaveStoreTest : public TestSupport::DataFolderTest {
 protected:
-    void SetUp() override {
-        m_previousData = Platform::Application::PersistentDataPath();
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-store-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Platform::Application::SetPersistentDataPath(m_dir.string());
-    }
-    void TearDown() override {
-        fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath(m_previousData);
-        Platform::Reset();
-    }
+    SaveStoreTest() : DataFolderTest("tovasi-store") {}
+    void SetUp() override { DataFolderTest::SetUp(); }
     std::string File() const { return (m_dir / KeyValueStore::FILE_NAME).string(); }
     std::string Unscrambled() const { return KeyValueStore::Scramble(*Platform::AtomicFile::Read(File()), WORD); }
-    fs::path m_dir;
-    std::string m_previousData;
 };
 
 TEST_F(SaveStoreTest, FileFormatIsTheFourListsInOrderScrambledByCodeUnit) {

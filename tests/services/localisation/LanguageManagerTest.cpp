@@ -15,6 +15,7 @@
 #include "story/records/ActionEvent.h"
 #include "story/save/DeviceCacher.h"
 #include "story/settings/SettingManager.h"
+#include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
 using namespace Tovasi::Languages;
@@ -24,29 +25,20 @@ using Tovasi::DomainListener;
 
 namespace {
 
-class LanguageManagerTest : public ::testing::Test {
+class LanguageManagerTest : public TestSupport::DataFolderTest {
 protected:
+    LanguageManagerTest() : DataFolderTest("tovasi-lang") {}
     void SetUp() override {
-        m_previousData = Platform::Application::PersistentDataPath();
         m_root = Platform::Resources::ContentRoot();
         Platform::Resources::SetContentRoot(TOVASI_TEST_FIXTURES "/localisation");
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-lang-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Platform::Application::SetPersistentDataPath(m_dir.string());
+        DataFolderTest::SetUp();
     }
     void TearDown() override {
-        Platform::Reset();
         Platform::Resources::SetContentRoot(m_root);
-        fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath(m_previousData);
+        DataFolderTest::TearDown();
     }
     static LanguageManager& M() { return *LanguageManager::I(); }
     std::string m_root;
-    fs::path m_dir;
-    std::string m_previousData;
 };
 
 // Counts language announcements; a Trackable owner keeps the weak listener alive.

@@ -14,6 +14,7 @@
 #include "story/save/FileBaseDeviceCache.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
+#include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
 using namespace Tovasi::GameFlow;
@@ -21,22 +22,12 @@ using Tovasi::PigmentColor;
 
 namespace {
 
-class DeviceCacherTest : public ::testing::Test {
+class DeviceCacherTest : public TestSupport::DataFolderTest {
 protected:
+    DeviceCacherTest() : DataFolderTest("tovasi-save") {}
     void SetUp() override {
-        m_previousData = Platform::Application::PersistentDataPath();
-        Platform::Reset();
-        m_dir = fs::path(::testing::TempDir()) / ("tovasi-save-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        Platform::Application::SetPersistentDataPath(m_dir.string());
+        DataFolderTest::SetUp();
         Rules().clear();
-    }
-    void TearDown() override {
-        fs::remove_all(m_dir);
-        Platform::Application::SetPersistentDataPath(m_previousData);
-        Platform::Reset();
     }
     // The record rules of this run (set before the facade first reads them).
     static std::vector<RecordGameFlowData>& Rules() {
@@ -57,8 +48,6 @@ protected:
         return "(absent)";
     }
     static PaintingCompleteData Paint(std::vector<int> v) { return PaintingCompleteData{std::move(v)}; }
-    fs::path m_dir;
-    std::string m_previousData;
 };
 
 TEST_F(DeviceCacherTest, FreshInstallWritesBothBranchesInTheirStoredForm) {
