@@ -4,6 +4,7 @@
 
 #include "platform/math/Vector.h"
 #include "platform/serial/Reflect.h"
+#include "platform/ui/TextAnchor.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace Platform {
@@ -28,21 +29,6 @@ struct RectOffset {
         v("m_Bottom", bottom);
     }
 };
-
-// Where a block smaller than its room sits inside it.
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
-PLATFORM_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-              LowerCenter, LowerRight)
 
 // Places the active direct children that have rectangle transforms (and are not being destroyed)
 // inside the object's rectangle (less the padding). The layout pass runs when asked (SetLayout,

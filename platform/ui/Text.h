@@ -6,6 +6,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextAnchor.h"
 
 namespace Platform {
 
@@ -33,20 +34,6 @@ public:
     // Width of a line of UTF-16 units.
     float Measure(std::u16string_view units, int size) const;
 };
-
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
-PLATFORM_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-              LowerCenter, LowerRight)
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 PLATFORM_ENUM(HorizontalWrapMode, Wrap, Overflow)

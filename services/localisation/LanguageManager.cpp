@@ -16,7 +16,7 @@ PLATFORM_REGISTER_ASSET(Tovasi::Languages::LanguageTypeSetting)
 
 namespace {
 
-LanguageSetting* Setting() { return dynamic_cast<LanguageSetting*>(SettingManager::I()->LanguageSetting()); }
+LanguageSetting* Setting() { return SettingManager::I()->LanguageSetting(); }
 
 const LanguageInfo* FindInfo(LanguageSetting* setting, const std::string& key) {
     if (!setting) return nullptr;

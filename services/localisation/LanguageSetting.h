@@ -7,7 +7,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Text.h"
 #include "services/audio/VoiceType.h"
-#include "story/settings/ContentSettings.h"
 
 namespace Tovasi::Languages {
 
@@ -43,7 +42,7 @@ struct LanguageInfo {
 };
 
 // "Languages/LanguageSetting": the selectable languages and the inner-voice table.
-class LanguageSetting : public Tovasi::LanguageSetting {
+class LanguageSetting : public Platform::Asset {
 public:
     std::string DefaultLanguage;
     std::string OSSetting;  // resource path of the inner-voice CSV text
@@ -55,7 +54,6 @@ public:
     std::string OSSettingText() const;
     template <class V>
     void Reflect(V& v) {
-        v("Languages", Languages);
         v("DefaultLanguage", DefaultLanguage);
         v("OSSetting", OSSetting);
         v("Infos", Infos);

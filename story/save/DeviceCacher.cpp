@@ -253,7 +253,7 @@ void DeviceCacher::LoadRecordRules() {
     CacherState& s = S();
     if (s.rulesLoaded) return;
     s.rulesLoaded = true;
-    auto* setting = dynamic_cast<GameFlow::RecordSetting*>(SettingManager::I()->RecordSetting());
+    auto* setting = SettingManager::I()->RecordSetting();
     if (!setting) {
         Platform::Log::Warning("[DeviceCacher] no record rules in \"Settings/RecordSetting\"; no cache is kept");
         return;

@@ -24,7 +24,7 @@ std::unique_ptr<Platform::KeyValueStore>& Held() {
 }  // namespace
 
 std::string FileBaseDeviceCache::Codeword() {
-    auto* setting = dynamic_cast<GameFlow::RecordSetting*>(SettingManager::I()->RecordSetting());
+    auto* setting = SettingManager::I()->RecordSetting();
     if (setting && setting->SaveCodeword.size() == Platform::KeyValueStore::CODEWORD_LENGTH)
         return setting->SaveCodeword;
     if (setting)

@@ -5,7 +5,7 @@
 
 #include "platform/serial/Reflect.h"
 #include "story/records/StoryTypes.h"
-#include "story/settings/ContentSettings.h"
+#include "platform/resources/Resources.h"
 
 namespace Tovasi::GameFlow {
 
@@ -50,7 +50,7 @@ struct RecordGameFlowData {
 };
 
 // "Settings/RecordSetting": the record rules, and the word the save file is scrambled with.
-class RecordSetting : public Tovasi::RecordSetting {
+class RecordSetting : public Platform::Asset {
 public:
     // The scrambling word of every save file written so far; changing it makes old saves
     // unreadable. The scrambling only hides the text from a casual look; it protects nothing.
@@ -61,7 +61,6 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        v("Keys", Keys);
         v("Infos", Infos);
         v("SaveCodeword", SaveCodeword);
     }

@@ -15,6 +15,16 @@
 
 namespace Tovasi {
 
+// Settings classes that live with their subsystems, named here for the registry.
+namespace Languages {
+class LanguageSetting;
+}
+namespace GameFlow {
+class RecordSetting;
+}
+using LanguageSetting = Languages::LanguageSetting;
+using RecordSetting = GameFlow::RecordSetting;
+
 using Audio::ZEBAudioSetting;
 
 // ---- NPC table ----
@@ -160,15 +170,6 @@ public:
     }
 };
 
-class LanguageSetting : public Platform::Asset {
-public:
-    std::vector<std::string> Languages;
-    template <class V>
-    void Reflect(V& v) {
-        v("Languages", Languages);
-    }
-};
-
 struct TransitionInfo {
     std::string Key;
     template <class V>
@@ -246,15 +247,6 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("Infos", Infos);
-    }
-};
-
-class RecordSetting : public Platform::Asset {
-public:
-    std::vector<std::string> Keys;
-    template <class V>
-    void Reflect(V& v) {
-        v("Keys", Keys);
     }
 };
 

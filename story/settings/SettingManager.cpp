@@ -5,6 +5,8 @@
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "scenes/controllers/ControllerSetting.h"
+#include "services/localisation/LanguageSetting.h"
+#include "story/save/RecordSetting.h"
 #include "services/events/LogReporter.h"
 
 namespace Tovasi {

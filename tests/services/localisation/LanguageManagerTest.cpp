@@ -216,7 +216,7 @@ TEST_F(LanguageManagerTest, DemoContentHasItsLanguagesTablesAndSaveRules) {
     EXPECT_FALSE(log.Contains("資料有誤"));
     EXPECT_FALSE(log.Contains("", LogLevel::Warning));
 
-    auto* rules = dynamic_cast<Tovasi::GameFlow::RecordSetting*>(Tovasi::SettingManager::I()->RecordSetting());
+    auto* rules = Tovasi::SettingManager::I()->RecordSetting();
     ASSERT_NE(rules, nullptr);
     EXPECT_FALSE(rules->Infos.empty());
     EXPECT_EQ(rules->SaveCodeword, Tovasi::GameFlow::RecordSetting::DEFAULT_SAVE_CODEWORD);

@@ -31,7 +31,7 @@ protected:
     }
     // The record rules of this run (set before the facade first reads them).
     static std::vector<RecordGameFlowData>& Rules() {
-        return dynamic_cast<RecordSetting*>(Tovasi::SettingManager::I()->RecordSetting())->Infos;
+        return Tovasi::SettingManager::I()->RecordSetting()->Infos;
     }
     // A new launch: everything in memory goes, the save file stays.
     void Relaunch(std::vector<RecordGameFlowData> rules = {}) {
