@@ -43,7 +43,8 @@ void SortingLayerInfo::Validate(int id, const std::string& name) {
         hasName = hasName || l.Name == name;
         hasId = hasId || l.Id == id;
     }
-    if (!hasName) Platform::Log::Error("SortingLayer \"" + name + "\" was deleted or changed!! Please re-generate again.");
+    if (!hasName)
+        Platform::Log::Error("SortingLayer \"" + name + "\" was deleted or changed!! Please re-generate again.");
     if (!hasId)
         Platform::Log::Error("SortingLayer \"" + std::to_string(id) +
                              "\" was deleted or changed!! Please re-generate again.");

@@ -21,7 +21,8 @@ struct LayerInfo {
     std::string Name;
 
     LayerInfo() = default;
-    LayerInfo(int index, std::string name) : IsBuildInTag(index < MaxBuildInLayerIndex), Index(index), Name(std::move(name)) {}
+    LayerInfo(int index, std::string name)
+        : IsBuildInTag(index < MaxBuildInLayerIndex), Index(index), Name(std::move(name)) {}
     static void Validate(int, const std::string&) {}
 
     int GetHashCode() const { return Index ^ NameHash(Name); }
@@ -63,7 +64,8 @@ struct SceneInfo {
     bool Equals(const SceneInfo& other) const { return GetHashCode() == other.GetHashCode(); }
     bool EqualsObject(const SceneInfo& other) const { return GetHashCode() == other.GetHashCode(); }
     std::string ToString() const {
-        return "[Scene] #" + std::to_string(BuildIndex) + " " + Name + " @ \"" + Path + "\" (Bundle: " + BundleName + ")";
+        return "[Scene] #" + std::to_string(BuildIndex) + " " + Name + " @ \"" + Path + "\" (Bundle: " + BundleName +
+               ")";
     }
 };
 

@@ -43,8 +43,8 @@ int CsvReader::CheckQuotation(std::string_view fragment, QuotationEscape mode) {
 std::string CsvReader::Normalize(std::string_view field, QuotationEscape mode) {
     if (field.empty()) return {};
     size_t last = field.rfind(Quotation);
-    std::string_view inner = (last == std::string_view::npos || last == 0) ? std::string_view{}
-                                                                           : field.substr(1, last - 1);
+    std::string_view inner =
+        (last == std::string_view::npos || last == 0) ? std::string_view{} : field.substr(1, last - 1);
     const bool doubles = mode == QuotationEscape::Double || mode == QuotationEscape::Both;
     const bool backslashes = mode == QuotationEscape::BackSlash || mode == QuotationEscape::Both;
     if (!doubles && !backslashes) return std::string(inner);

@@ -70,7 +70,9 @@ void ChangeLayerRec(SceneObject* obj, int layer, bool includeInactive) {
 
 }  // namespace
 
-void ChangeLayer(SceneObject* obj, int layer, bool includeInactiveChild) { ChangeLayerRec(obj, layer, includeInactiveChild); }
+void ChangeLayer(SceneObject* obj, int layer, bool includeInactiveChild) {
+    ChangeLayerRec(obj, layer, includeInactiveChild);
+}
 
 void ChangeLayer(SceneObject* obj, const SceneObject* parent) { ChangeLayerRec(obj, parent->Layer(), false); }
 
@@ -176,10 +178,14 @@ std::u16string ToUtf16(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         uint32_t cp;
         int len;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-        else cp = c & 0x07, len = 4;
+        if (c < 0x80)
+            cp = c, len = 1;
+        else if ((c >> 5) == 6)
+            cp = c & 0x1F, len = 2;
+        else if ((c >> 4) == 14)
+            cp = c & 0x0F, len = 3;
+        else
+            cp = c & 0x07, len = 4;
         for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
         i += static_cast<size_t>(len);
@@ -321,14 +327,22 @@ bool ParseDate(const std::string& s, const std::string& format, DateTime& out) {
         return true;
     };
     while (fi < format.size()) {
-        auto starts = [&](const char* token) { return format.compare(fi, std::char_traits<char>::length(token), token) == 0; };
+        auto starts = [&](const char* token) {
+            return format.compare(fi, std::char_traits<char>::length(token), token) == 0;
+        };
         bool ok = true;
-        if (starts("yyyy")) ok = digits(4, y), fi += 4;
-        else if (starts("MM")) ok = digits(2, mo), fi += 2;
-        else if (starts("dd")) ok = digits(2, d), fi += 2;
-        else if (starts("HH")) ok = digits(2, h), fi += 2;
-        else if (starts("mm")) ok = digits(2, mi), fi += 2;
-        else if (starts("ss")) ok = digits(2, se), fi += 2;
+        if (starts("yyyy"))
+            ok = digits(4, y), fi += 4;
+        else if (starts("MM"))
+            ok = digits(2, mo), fi += 2;
+        else if (starts("dd"))
+            ok = digits(2, d), fi += 2;
+        else if (starts("HH"))
+            ok = digits(2, h), fi += 2;
+        else if (starts("mm"))
+            ok = digits(2, mi), fi += 2;
+        else if (starts("ss"))
+            ok = digits(2, se), fi += 2;
         else {
             ok = si < s.size() && s[si] == format[fi];
             ++si, ++fi;
@@ -364,9 +378,10 @@ int32_t LowBits(int64_t mask) { return static_cast<int32_t>(static_cast<uint32_t
 void extension_detail::SaveSecondsToPreferences(int64_t seconds, const std::string& key, int64_t mask) {
     if (seconds < INT32_MIN || seconds > INT32_MAX) {
         // A wrapped value would read back as another date.
-        Platform::Log::Error("[ExtensionMethods] - SaveDateToPreferences: date out of the 32-bit range of seconds, "
-                             "not stored under " +
-                             key);
+        Platform::Log::Error(
+            "[ExtensionMethods] - SaveDateToPreferences: date out of the 32-bit range of seconds, "
+            "not stored under " +
+            key);
         return;
     }
     Platform::Preferences::SetInt(key, static_cast<int32_t>(seconds) ^ LowBits(mask));

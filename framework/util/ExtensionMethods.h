@@ -165,10 +165,10 @@ std::string ToHex(const Platform::Color& color);
 // Any graphic with a colour (UI image, sprite renderer): keeps red, green and blue. Nothing
 // for a destroyed or missing graphic.
 template <class G>
-    requires requires(G g) {
-        g.Color();
-        g.SetColor(Platform::Color{});
-    }
+requires requires(G g) {
+    g.Color();
+    g.SetColor(Platform::Color{});
+}
 void SetAlpha(G* graphic, float alpha) {
     if (!Platform::IsLive(graphic)) return;
     Platform::Color c = graphic->Color();
@@ -302,9 +302,8 @@ auto FirstOrderElementOrDefault(const Seq& source, K keySelector, C comparer) {
 }
 template <class Seq, class K>
 auto FirstOrderElementOrDefault(const Seq& source, K keySelector) {
-    return FirstOrderElementOrDefault(source, keySelector, [](const auto& a, const auto& b) {
-        return a < b ? -1 : (b < a ? 1 : 0);
-    });
+    return FirstOrderElementOrDefault(source, keySelector,
+                                      [](const auto& a, const auto& b) { return a < b ? -1 : (b < a ? 1 : 0); });
 }
 template <class F>
 void Loop(int count, F action) {

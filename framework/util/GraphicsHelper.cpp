@@ -7,7 +7,9 @@ namespace Orvane {
 std::shared_ptr<Platform::Texture2D> GraphicsHelper::Sprite2Texture(const Platform::Sprite* sprite) {
     if (!sprite) return nullptr;
     Platform::Texture2D* source = sprite->TextureRaw();
-    if (!source || !source->IsReadable()) throw std::runtime_error("Texture '" + (source ? source->Name() : std::string("(none)")) + "' is not readable.");
+    if (!source || !source->IsReadable())
+        throw std::runtime_error("Texture '" + (source ? source->Name() : std::string("(none)")) +
+                                 "' is not readable.");
     Platform::Rect r = sprite->GetRect();
     const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
     const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);

@@ -30,8 +30,8 @@ int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{tim
 
 int AnimationCurve::AddKey(const Keyframe& key) {
     if (!std::isfinite(key.time)) return -1;
-    auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
+    auto it =
+        std::lower_bound(keys.begin(), keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (it != keys.end() && it->time == key.time) return -1;
     it = keys.insert(it, key);
     return static_cast<int>(it - keys.begin());
@@ -81,8 +81,10 @@ float AnimationCurve::Evaluate(float time) const {
         return sorted.Evaluate(time);
     }
     float start = keys.front().time, end = keys.back().time;
-    if (time < start) time = WrapTime(time, start, end, preWrapMode);
-    else if (time > end) time = WrapTime(time, start, end, postWrapMode);
+    if (time < start)
+        time = WrapTime(time, start, end, preWrapMode);
+    else if (time > end)
+        time = WrapTime(time, start, end, postWrapMode);
     auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     if (it == keys.begin()) return keys.front().value;
     if (it == keys.end()) return keys.back().value;

@@ -27,7 +27,8 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::OnLoaded() {
     m_groups.clear();
     m_snapshots.clear();
-    if (Groups.empty() || !Groups.front().Parent.empty()) Groups.insert(Groups.begin(), AudioMixerGroupData{"Master", ""});
+    if (Groups.empty() || !Groups.front().Parent.empty())
+        Groups.insert(Groups.begin(), AudioMixerGroupData{"Master", ""});
     std::map<std::string, std::string> paths;
     for (size_t i = 0; i < Groups.size(); ++i) {
         const auto& g = Groups[i];

@@ -110,11 +110,23 @@ private:
 
 // Engine-side access to the protected hooks.
 struct ComponentHooks {
-    static void Awake(Component* c) { c->m_awake = true; c->Awake(); }
-    static void Enable(Component* c) { c->m_enabledInvoked = true; c->OnEnable(); }
-    static void Disable(Component* c) { c->m_enabledInvoked = false; c->OnDisable(); }
+    static void Awake(Component* c) {
+        c->m_awake = true;
+        c->Awake();
+    }
+    static void Enable(Component* c) {
+        c->m_enabledInvoked = true;
+        c->OnEnable();
+    }
+    static void Disable(Component* c) {
+        c->m_enabledInvoked = false;
+        c->OnDisable();
+    }
     static void Destroy(Component* c) { c->OnDestroy(); }
-    static void Start(Behaviour* b) { b->m_started = true; b->Start(); }
+    static void Start(Behaviour* b) {
+        b->m_started = true;
+        b->Start();
+    }
     static void Update(Behaviour* b) { b->Update(); }
     static void LateUpdate(Behaviour* b) { b->LateUpdate(); }
     static void Quit(Behaviour* b) { b->OnApplicationQuit(); }

@@ -114,7 +114,8 @@ void SceneObject::PropagateActivation(bool nowActive) {
         if (nowActive) {
             if (!c->m_awake) Engine::Guard(c, "Awake", [c] { ComponentHooks::Awake(c); });
             if (!r) continue;
-            if (c->IsEnabledSelf() && !c->m_enabledInvoked) Engine::Guard(c, "OnEnable", [c] { ComponentHooks::Enable(c); });
+            if (c->IsEnabledSelf() && !c->m_enabledInvoked)
+                Engine::Guard(c, "OnEnable", [c] { ComponentHooks::Enable(c); });
             if (auto* b = dynamic_cast<Behaviour*>(c); b && r) Engine::QueueStart(b);
         } else {
             if (c->m_enabledInvoked) Engine::Guard(c, "OnDisable", [c] { ComponentHooks::Disable(c); });

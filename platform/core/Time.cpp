@@ -51,8 +51,6 @@ void Time::Advance(float unscaledDelta) {
     ++c.frame;
 }
 
-void Time::ResetClocks() {
-    C() = Clocks{};
-}
+void Time::ResetClocks() { C() = Clocks{}; }
 
 }  // namespace Platform

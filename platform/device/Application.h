@@ -7,7 +7,11 @@ namespace Platform {
 
 enum class RuntimePlatform { LinuxPlayer = 0, Android = 1, IPhonePlayer = 2, Editor = 3 };
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 // Application and device information. Settable, so tests and the player can describe the
 // device they pretend to be.

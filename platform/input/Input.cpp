@@ -103,8 +103,10 @@ void Input::EndTouch(int fingerId) {
     auto it = S().fingers.find(fingerId);
     if (it == S().fingers.end()) return;
     // A finger lifted before its first frame still reports its begin first.
-    if (it->second.state == FingerState::Down) it->second.state = FingerState::Ending;
-    else if (it->second.state == FingerState::Pending) it->second.tapCount = -it->second.tapCount - 1;
+    if (it->second.state == FingerState::Down)
+        it->second.state = FingerState::Ending;
+    else if (it->second.state == FingerState::Pending)
+        it->second.tapCount = -it->second.tapCount - 1;
 }
 void Input::CancelTouch(int fingerId) {
     auto it = S().fingers.find(fingerId);

@@ -85,9 +85,9 @@ public:
     static void SetMousePosition(Vector2 position);
     static void SetMouseButton(int button, bool down);
     static void SetMouseScroll(Vector2 delta);
-    static void PressKey(KeyCode key);    // down until released
+    static void PressKey(KeyCode key);  // down until released
     static void ReleaseKey(KeyCode key);
-    static void TapKey(KeyCode key);      // down for one frame, up in the next
+    static void TapKey(KeyCode key);  // down for one frame, up in the next
 
     static void SetGyroRotationRate(Vector3 radiansPerSecond);
     static void SetGyroAttitude(Quaternion attitude);

@@ -270,8 +270,10 @@ struct InputScriptPlayer::Impl {
                 return false;
             case ScriptCommandType::Tap:
                 consumedFrame = true;
-                if (frame == 0) Input::BeginTouch(FINGER_A, pts[0]);
-                else Input::EndTouch(FINGER_A);
+                if (frame == 0)
+                    Input::BeginTouch(FINGER_A, pts[0]);
+                else
+                    Input::EndTouch(FINGER_A);
                 return frame >= 1;
             case ScriptCommandType::Drag:
             case ScriptCommandType::Stroke:
@@ -280,8 +282,10 @@ struct InputScriptPlayer::Impl {
                     Input::EndTouch(FINGER_A);
                     return true;
                 }
-                if (frame == 0) Input::BeginTouch(FINGER_A, pts[0]);
-                else Input::MoveTouch(FINGER_A, AlongStroke(f));
+                if (frame == 0)
+                    Input::BeginTouch(FINGER_A, pts[0]);
+                else
+                    Input::MoveTouch(FINGER_A, AlongStroke(f));
                 if (frame > 0 && f >= 1) lifting = true;
                 return false;
             case ScriptCommandType::Pinch:

@@ -19,8 +19,16 @@ struct Vector2 {
     Vector2 operator-() const { return {-x, -y}; }
     Vector2 operator*(float s) const { return {x * s, y * s}; }
     Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     // Equal within the engine's tolerance (squared distance below 1e-10), as the engine compares vectors.
     bool operator==(const Vector2& o) const { return (*this - o).SqrMagnitude() < 9.99999944e-11f; }
 
@@ -32,10 +40,17 @@ struct Vector2 {
     }
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
-    static Vector2 Lerp(Vector2 a, Vector2 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+    static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+        t = Mathf::Clamp01(t);
+        return a + (b - a) * t;
+    }
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
-    template <class V> void Reflect(V& v) { v("x", x); v("y", y); }
+    template <class V>
+    void Reflect(V& v) {
+        v("x", x);
+        v("y", y);
+    }
 };
 inline Vector2 operator*(float s, Vector2 v) { return v * s; }
 
@@ -57,8 +72,18 @@ struct Vector3 {
     Vector3 operator-() const { return {-x, -y, -z}; }
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     bool operator==(const Vector3& o) const { return (*this - o).SqrMagnitude() < 9.99999944e-11f; }
 
     float SqrMagnitude() const { return x * x + y * y + z * z; }
@@ -72,11 +97,19 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        t = Mathf::Clamp01(t);
+        return a + (b - a) * t;
+    }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-    template <class V> void Reflect(V& v) { v("x", x); v("y", y); v("z", z); }
+    template <class V>
+    void Reflect(V& v) {
+        v("x", x);
+        v("y", y);
+        v("z", z);
+    }
 };
 inline Vector3 operator*(float s, Vector3 v) { return v * s; }
 
@@ -88,7 +121,13 @@ struct Vector4 {
         float dx = x - o.x, dy = y - o.y, dz = z - o.z, dw = w - o.w;
         return dx * dx + dy * dy + dz * dz + dw * dw < 9.99999944e-11f;
     }
-    template <class V> void Reflect(V& v) { v("x", x); v("y", y); v("z", z); v("w", w); }
+    template <class V>
+    void Reflect(V& v) {
+        v("x", x);
+        v("y", y);
+        v("z", z);
+        v("w", w);
+    }
 };
 
 // Rotation as a unit quaternion. Euler angles follow the engine's order:
@@ -161,16 +200,22 @@ struct Quaternion {
     }
     static Quaternion SlerpUnclamped(const Quaternion& a, Quaternion b, float t) {
         float d = Dot(a, b);
-        if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+        if (d < 0) {
+            b = {-b.x, -b.y, -b.z, -b.w};
+            d = -d;
+        }
         if (d > 0.9995f) {
-            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                              a.w + (b.w - a.w) * t}
                 .Normalized();
         }
         float th = std::acos(d), s = std::sin(th);
         float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
         return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
     }
-    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Quaternion Lerp(const Quaternion& a, Quaternion b, float t) {
         t = Mathf::Clamp01(t);
         if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
@@ -179,7 +224,13 @@ struct Quaternion {
     }
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
 
-    template <class V> void Reflect(V& v) { v("x", x); v("y", y); v("z", z); v("w", w); }
+    template <class V>
+    void Reflect(V& v) {
+        v("x", x);
+        v("y", y);
+        v("z", z);
+        v("w", w);
+    }
 };
 
 // Column-major 4x4 matrix: m[col][row].

@@ -74,9 +74,12 @@ void Deliver(Collider2D* self, Collider2D* other, int kind) {
         if (!l || !c->IsAlive()) continue;
         if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsActiveAndEnabled()) continue;
         Engine::Guard(c, "trigger", [&] {
-            if (kind == 0) l->OnTriggerEnter2D(other);
-            else if (kind == 1) l->OnTriggerStay2D(other);
-            else l->OnTriggerExit2D(other);
+            if (kind == 0)
+                l->OnTriggerEnter2D(other);
+            else if (kind == 1)
+                l->OnTriggerStay2D(other);
+            else
+                l->OnTriggerExit2D(other);
         });
     }
 }

@@ -27,7 +27,9 @@ void CommandBuffer::Execute(Texture2D& cameraTarget) const {
     auto target = [&](const std::shared_ptr<RenderTexture>& rt) { return rt ? &rt->Pixels() : &cameraTarget; };
     for (const Command& c : m_commands) {
         switch (c.kind) {
-            case Kind::SetTarget: current = target(c.dst); break;
+            case Kind::SetTarget:
+                current = target(c.dst);
+                break;
             case Kind::ClearTarget:
                 current->Fill(c.color);
                 current->IncrementUpdateCount();

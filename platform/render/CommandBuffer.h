@@ -13,7 +13,12 @@ namespace Platform {
 class Camera;
 
 // Where in a camera's render a command buffer runs.
-enum class CameraEvent { BeforeForwardOpaque = 0, BeforeImageEffects = 12, AfterImageEffects = 14, AfterEverything = 20 };
+enum class CameraEvent {
+    BeforeForwardOpaque = 0,
+    BeforeImageEffects = 12,
+    AfterImageEffects = 14,
+    AfterEverything = 20
+};
 PLATFORM_ENUM(CameraEvent, BeforeForwardOpaque, BeforeImageEffects, AfterImageEffects, AfterEverything)
 
 // A recorded list of clears, blits and texture draws, run when a camera renders (or at once

@@ -12,8 +12,7 @@ void ResampleInto(const Texture2D& src, Texture2D& dst) {
     }
     std::vector<Color> out(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out[std::size_t(y) * w + x] = src.GetPixelBilinear((x + 0.5f) / w, (y + 0.5f) / h);
+        for (int x = 0; x < w; ++x) out[std::size_t(y) * w + x] = src.GetPixelBilinear((x + 0.5f) / w, (y + 0.5f) / h);
     dst.SetPixels(out);
 }
 

@@ -2,10 +2,11 @@
 
 #include <png.h>
 // jpeglib needs size_t and FILE first.
-#include <cstdio>
-#include <csetjmp>
-#include <cstring>
 #include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 namespace Platform {
 
@@ -185,13 +186,15 @@ bool ImageCodec::EncodeJpeg(const Image& image, int quality, std::vector<std::ui
     }
     std::vector<std::uint8_t> rgb(std::size_t(image.width) * image.height * 3);
     for (std::size_t p = 0, n = std::size_t(image.width) * image.height; p < n; ++p)
-        for (int c = 0; c < 3; ++c)
-            rgb[p * 3 + c] = image.pixels[p * image.channels + (image.channels >= 3 ? c : 0)];
+        for (int c = 0; c < 3; ++c) rgb[p * 3 + c] = image.pixels[p * image.channels + (image.channels >= 3 ? c : 0)];
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     char message[JMSG_LENGTH_MAX] = {0};
-    bool ok = EncodeJpegRaw(&image, quality < 1 ? 1 : quality > 100 ? 100 : quality, &buffer, &size, rgb.data(),
-                            message);
+    bool ok = EncodeJpegRaw(&image,
+                            quality < 1     ? 1
+                            : quality > 100 ? 100
+                                            : quality,
+                            &buffer, &size, rgb.data(), message);
     if (ok) out.assign(buffer, buffer + size);
     if (buffer) std::free(buffer);
     if (!ok) error = std::string("JPEG: ") + message;

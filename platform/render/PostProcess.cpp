@@ -14,9 +14,12 @@ namespace Platform {
 
 Vector3 PostProcessSettings::LumaVector() const {
     switch (bloomLumaCalculationType) {
-        case LumaVectorType::Uniform: return {1.0f / 3, 1.0f / 3, 1.0f / 3};
-        case LumaVectorType::sRGB: return {0.2126f, 0.7152f, 0.0722f};
-        case LumaVectorType::Custom: break;
+        case LumaVectorType::Uniform:
+            return {1.0f / 3, 1.0f / 3, 1.0f / 3};
+        case LumaVectorType::sRGB:
+            return {0.2126f, 0.7152f, 0.0722f};
+        case LumaVectorType::Custom:
+            break;
     }
     return bloomLumaVector;
 }
@@ -194,8 +197,8 @@ void PostProcessEffect::Render(const PostProcessSettings& s, const Texture2D& sr
     Graphics::Blit(&src, pre.get(), &preMat, 0);
     compose.SetTexture("_PreComposeTex", pre);
     float a = s.colorize.a / 255.0f;
-    compose.SetVector("_Colorize", {s.colorize.r / 255.0f * a, s.colorize.g / 255.0f * a, s.colorize.b / 255.0f * a,
-                                    1 - a});
+    compose.SetVector("_Colorize",
+                      {s.colorize.r / 255.0f * a, s.colorize.g / 255.0f * a, s.colorize.b / 255.0f * a, 1 - a});
     if (s.colorizeEnabled) compose.EnableKeyword("COLORIZE_ON");
     float B = s.contrast + 1, C = (s.brightness + 1) / 2;
     compose.SetVector("_BrightnessContrast", {B, C, 2 * C - (B + 1) / 2, 0});
@@ -213,10 +216,14 @@ void PostProcessEffect::Apply(Texture2D& image) {
 bool PostProcessProfile::IsActive(PostEffectType type) const {
     if (!settings) return false;
     switch (type) {
-        case PostEffectType::Bloom: return settings->bloomEnabled;
-        case PostEffectType::Vignette: return settings->vignetteEnabled;
-        case PostEffectType::ColorTint: return settings->colorizeEnabled;
-        case PostEffectType::BrightnessContrast: return settings->brightnessContrastEnabled;
+        case PostEffectType::Bloom:
+            return settings->bloomEnabled;
+        case PostEffectType::Vignette:
+            return settings->vignetteEnabled;
+        case PostEffectType::ColorTint:
+            return settings->colorizeEnabled;
+        case PostEffectType::BrightnessContrast:
+            return settings->brightnessContrastEnabled;
     }
     return false;
 }
@@ -224,10 +231,18 @@ bool PostProcessProfile::IsActive(PostEffectType type) const {
 void PostProcessProfile::SetActive(PostEffectType type, bool active) {
     if (!settings) settings = std::make_shared<PostProcessSettings>();
     switch (type) {
-        case PostEffectType::Bloom: settings->bloomEnabled = active; break;
-        case PostEffectType::Vignette: settings->vignetteEnabled = active; break;
-        case PostEffectType::ColorTint: settings->colorizeEnabled = active; break;
-        case PostEffectType::BrightnessContrast: settings->brightnessContrastEnabled = active; break;
+        case PostEffectType::Bloom:
+            settings->bloomEnabled = active;
+            break;
+        case PostEffectType::Vignette:
+            settings->vignetteEnabled = active;
+            break;
+        case PostEffectType::ColorTint:
+            settings->colorizeEnabled = active;
+            break;
+        case PostEffectType::BrightnessContrast:
+            settings->brightnessContrastEnabled = active;
+            break;
     }
 }
 

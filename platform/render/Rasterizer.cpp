@@ -124,7 +124,9 @@ using PixelMap = std::function<Vector2(Vector3)>;
 
 Rect MapLocalRect(const Transform* t, Rect local, const PixelMap& map) {
     Matrix4x4 m = t->LocalToWorldMatrix();
-    Vector3 c[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0}, {local.xMax(), local.yMax(), 0},
+    Vector3 c[4] = {{local.xMin(), local.yMin(), 0},
+                    {local.xMin(), local.yMax(), 0},
+                    {local.xMax(), local.yMax(), 0},
                     {local.xMax(), local.yMin(), 0}};
     float xmin = 1e30f, ymin = 1e30f, xmax = -1e30f, ymax = -1e30f;
     for (auto& p : c) {
@@ -233,12 +235,16 @@ void DrawGraphic(Graphic& g, Texture2D& target, Rect clipAll, const PixelMap& ma
             if (f <= 0) return;
             if (image->fillMethod == Image::FillMethod::Horizontal) {
                 float cut = local.width * (1 - f), ucut = uv.width * (1 - f);
-                if (image->fillOrigin == 0) local.width -= cut, uv.width -= ucut;
-                else local.x += cut, local.width -= cut, uv.x += ucut, uv.width -= ucut;
+                if (image->fillOrigin == 0)
+                    local.width -= cut, uv.width -= ucut;
+                else
+                    local.x += cut, local.width -= cut, uv.x += ucut, uv.width -= ucut;
             } else if (image->fillMethod == Image::FillMethod::Vertical) {
                 float cut = local.height * (1 - f), vcut = uv.height * (1 - f);
-                if (image->fillOrigin == 0) local.height -= cut, uv.height -= vcut;
-                else local.y += cut, local.height -= cut, uv.y += vcut, uv.height -= vcut;
+                if (image->fillOrigin == 0)
+                    local.height -= cut, uv.height -= vcut;
+                else
+                    local.y += cut, local.height -= cut, uv.y += vcut, uv.height -= vcut;
             }
         }
         Rect pixels = MapLocalRect(rt, local, map);
@@ -310,7 +316,8 @@ void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
         if (px.x <= 0 && px.y <= 0 && px.width >= target->Width() && px.height >= target->Height())
             target->Fill(bg);
         else
-            Raster::DrawQuad(*target, px, px, Color::White(), [bg](float, float) { return Color(bg.r, bg.g, bg.b, 1); });
+            Raster::DrawQuad(*target, px, px, Color::White(),
+                             [bg](float, float) { return Color(bg.r, bg.g, bg.b, 1); });
     }
     RunBuffers(camera, CameraEvent::BeforeForwardOpaque, *target);
 
@@ -374,7 +381,8 @@ std::shared_ptr<Texture2D> CameraRenderer::RenderScreen() {
     for (Camera* c : Camera::AllCameras())
         if (!c->targetTexture) Render(*c, screen.get());
     for (Canvas* c : RootCanvases())
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay) DrawCanvas(*c, *screen, Raster::FullClip(*screen), nullptr);
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay)
+            DrawCanvas(*c, *screen, Raster::FullClip(*screen), nullptr);
     return screen;
 }
 
@@ -397,7 +405,8 @@ void CameraRenderer::AddCommandBuffer(Camera* camera, CameraEvent when, std::sha
 }
 
 void CameraRenderer::RemoveCommandBuffer(Camera* camera, CameraEvent when, const std::shared_ptr<CommandBuffer>& b) {
-    std::erase_if(Buffers(), [&](const Registered& r) { return r.camera.Get() == camera && r.when == when && r.buffer == b; });
+    std::erase_if(Buffers(),
+                  [&](const Registered& r) { return r.camera.Get() == camera && r.when == when && r.buffer == b; });
 }
 
 void CameraRenderer::RemoveCommandBuffers(Camera* camera) {

@@ -16,8 +16,8 @@ public:
 
     // `rect` in texels of `texture` (bottom-left origin); `pivot` normalised within the rect
     // ((0.5, 0.5) is the centre). Null when the texture is absent or the rect leaves it.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
-                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100.0f);
     // A sprite over the whole texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 

@@ -9,10 +9,14 @@ namespace Platform {
 
 int BytesPerPixel(TextureFormat format) {
     switch (format) {
-        case TextureFormat::Alpha8: return 1;
-        case TextureFormat::RGB24: return 3;
-        case TextureFormat::RGBA32: return 4;
-        case TextureFormat::RGBAFloat: return 16;
+        case TextureFormat::Alpha8:
+            return 1;
+        case TextureFormat::RGB24:
+            return 3;
+        case TextureFormat::RGBA32:
+            return 4;
+        case TextureFormat::RGBAFloat:
+            return 16;
     }
     return 4;
 }
@@ -48,7 +52,8 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
 int Texture2D::WrapCoord(int i, int size) const {
     if (size <= 0) return 0;
     switch (wrapMode) {
-        case TextureWrapMode::Clamp: return std::clamp(i, 0, size - 1);
+        case TextureWrapMode::Clamp:
+            return std::clamp(i, 0, size - 1);
         case TextureWrapMode::Repeat: {
             int m = i % size;
             return m < 0 ? m + size : m;
@@ -71,9 +76,12 @@ Color Texture2D::ReadTexel(int x, int y) const {
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     const uint8_t* p = m_data.data() + idx;
     switch (m_format) {
-        case TextureFormat::Alpha8: return {1, 1, 1, p[0] / 255.0f};
-        case TextureFormat::RGB24: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-        case TextureFormat::RGBA32: return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+        case TextureFormat::Alpha8:
+            return {1, 1, 1, p[0] / 255.0f};
+        case TextureFormat::RGB24:
+            return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+        case TextureFormat::RGBA32:
+            return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
         case TextureFormat::RGBAFloat: {
             float f[4];
             std::memcpy(f, p, sizeof f);
@@ -98,7 +106,9 @@ void Texture2D::WriteTexel32(int x, int y, Color32 c) {
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     uint8_t* p = m_data.data() + idx;
     switch (m_format) {
-        case TextureFormat::Alpha8: p[0] = c.a; break;
+        case TextureFormat::Alpha8:
+            p[0] = c.a;
+            break;
         case TextureFormat::RGB24:
             p[0] = c.r;
             p[1] = c.g;

@@ -83,9 +83,7 @@ public:
 
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    Vector2 TexelSize() const {
-        return {Width() > 0 ? 1.0f / Width() : 0.0f, Height() > 0 ? 1.0f / Height() : 0.0f};
-    }
+    Vector2 TexelSize() const { return {Width() > 0 ? 1.0f / Width() : 0.0f, Height() > 0 ? 1.0f / Height() : 0.0f}; }
     // Changes each time the content changes; lets caches of derived data notice.
     uint32_t UpdateCount() const { return m_updateCount; }
     void IncrementUpdateCount() { ++m_updateCount; }

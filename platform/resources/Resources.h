@@ -177,7 +177,7 @@ std::shared_ptr<T> LoadAssetForJson(const std::string& path) {
 }  // namespace Platform
 
 // In a source file: registers an asset type for files that name it.
-#define PLATFORM_REGISTER_ASSET(T)                                                               \
+#define PLATFORM_REGISTER_ASSET(T)                                                            \
     [[maybe_unused]] static const bool PLATFORM_ASSET_CONCAT(s_registerAsset_, __COUNTER__) = \
         ::Platform::AssetTypes::Register<T>();
 #define PLATFORM_ASSET_CONCAT_INNER(a, b) a##b

@@ -15,12 +15,22 @@ class Behaviour;
 struct RoutineState;
 
 // Waits a routine can `co_await`.
-struct NextFrame {};                       // resume in the next frame
-struct WaitForSeconds { float seconds; };  // scaled game time
-struct WaitForSecondsRealtime { float seconds; };
-struct WaitFrames { int frames; };
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct NextFrame {};  // resume in the next frame
+struct WaitForSeconds {
+    float seconds;
+};  // scaled game time
+struct WaitForSecondsRealtime {
+    float seconds;
+};
+struct WaitFrames {
+    int frames;
+};
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    std::function<bool()> predicate;
+};
 struct WaitForEndOfFrame {};
 
 class RoutineHandle;

@@ -24,19 +24,32 @@ struct FieldDescription {
 
 template <class F>
 std::string FieldTypeWord() {
-    if constexpr (std::is_same_v<F, bool>) return "Boolean";
-    else if constexpr (std::is_same_v<F, std::string>) return "String";
-    else if constexpr (std::is_same_v<F, float>) return "Single";
-    else if constexpr (std::is_same_v<F, double>) return "Double";
-    else if constexpr (std::is_same_v<F, int32_t>) return "Int32";
-    else if constexpr (std::is_same_v<F, int64_t>) return "Int64";
-    else if constexpr (std::is_same_v<F, uint32_t>) return "UInt32";
-    else if constexpr (std::is_same_v<F, int16_t>) return "Int16";
-    else if constexpr (std::is_same_v<F, uint8_t>) return "Byte";
-    else if constexpr (std::is_same_v<F, char>) return "Char";
-    else if constexpr (std::is_enum_v<F>) return ShortNameOf(DottedName(typeid(F)));
-    else if constexpr (IsVector<F>::value) return "List";
-    else return ShortNameOf(DottedName(typeid(F)));
+    if constexpr (std::is_same_v<F, bool>)
+        return "Boolean";
+    else if constexpr (std::is_same_v<F, std::string>)
+        return "String";
+    else if constexpr (std::is_same_v<F, float>)
+        return "Single";
+    else if constexpr (std::is_same_v<F, double>)
+        return "Double";
+    else if constexpr (std::is_same_v<F, int32_t>)
+        return "Int32";
+    else if constexpr (std::is_same_v<F, int64_t>)
+        return "Int64";
+    else if constexpr (std::is_same_v<F, uint32_t>)
+        return "UInt32";
+    else if constexpr (std::is_same_v<F, int16_t>)
+        return "Int16";
+    else if constexpr (std::is_same_v<F, uint8_t>)
+        return "Byte";
+    else if constexpr (std::is_same_v<F, char>)
+        return "Char";
+    else if constexpr (std::is_enum_v<F>)
+        return ShortNameOf(DottedName(typeid(F)));
+    else if constexpr (IsVector<F>::value)
+        return "List";
+    else
+        return ShortNameOf(DottedName(typeid(F)));
 }
 
 namespace field_detail {

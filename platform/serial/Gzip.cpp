@@ -108,7 +108,8 @@ bool Gzip::WriteFileAtomic(const std::string& path, std::span<const std::uint8_t
             error = "cannot create " + path;
             return false;
         }
-        if (!data.empty()) o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!data.empty())
+            o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         if (!o) {
             error = "cannot write " + path;
             o.close();

@@ -61,8 +61,7 @@ struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
 
 inline void Mismatch(const char* field, const char* expected, JsonReadContext* ctx) {
     std::string where = ctx && !ctx->where.empty() ? " in " + ctx->where : "";
-    Log::Warning(std::string("[Json] field '") + field + "'" + where + ": expected " + expected +
-                 ", value ignored");
+    Log::Warning(std::string("[Json] field '") + field + "'" + where + ": expected " + expected + ", value ignored");
 }
 
 template <class T>

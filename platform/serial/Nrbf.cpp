@@ -41,9 +41,12 @@ double Value::AsDouble() const {
     if (kind != Kind::Primitive) return 0.0;
     switch (prim) {
         case PrimitiveType::Double:
-        case PrimitiveType::Single: return d;
-        case PrimitiveType::UInt64: return static_cast<double>(u);
-        default: return static_cast<double>(i);
+        case PrimitiveType::Single:
+            return d;
+        case PrimitiveType::UInt64:
+            return static_cast<double>(u);
+        default:
+            return static_cast<double>(i);
     }
 }
 
@@ -292,18 +295,23 @@ static int FixedSize(PrimitiveType t) {
     switch (t) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;  // Char (1..4 bytes of UTF-8) and Decimal (a string) vary
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;  // Char (1..4 bytes of UTF-8) and Decimal (a string) vary
     }
 }
 
@@ -423,7 +431,8 @@ private:
             case PrimitiveType::Int64:
             case PrimitiveType::UInt64:
             case PrimitiveType::TimeSpan:
-            case PrimitiveType::DateTime: return U64(v.u);
+            case PrimitiveType::DateTime:
+                return U64(v.u);
             case PrimitiveType::Char: {
                 std::uint8_t b;
                 if (!U8(b)) return false;
@@ -437,7 +446,8 @@ private:
                 v.u = cp;
                 return true;
             }
-            default: return Fail("unsupported primitive type " + std::to_string(int(t)));
+            default:
+                return Fail("unsupported primitive type " + std::to_string(int(t)));
         }
     }
 
@@ -483,7 +493,8 @@ private:
                 mt.prim = static_cast<PrimitiveType>(p);
                 return true;
             }
-            case BinaryType::SystemClass: return String(mt.className);
+            case BinaryType::SystemClass:
+                return String(mt.className);
             case BinaryType::Class: {
                 std::int32_t lib;
                 if (!String(mt.className) || !I32(lib)) return false;
@@ -495,7 +506,8 @@ private:
             case BinaryType::String:
             case BinaryType::Object:
             case BinaryType::ObjectArray:
-            case BinaryType::StringArray: return true;
+            case BinaryType::StringArray:
+                return true;
         }
         return Fail("bad member type");
     }
@@ -570,7 +582,8 @@ private:
             std::int32_t nulls = 0;
             if (!Slot(v, nulls, true)) return false;
             if (nulls > 0) {
-                if (nulls > length - static_cast<std::int32_t>(elems.size())) return Fail("null run past the array end");
+                if (nulls > length - static_cast<std::int32_t>(elems.size()))
+                    return Fail("null run past the array end");
                 elems.insert(elems.end(), static_cast<std::size_t>(nulls), Value::Null());
             } else {
                 elems.push_back(v);
@@ -653,7 +666,9 @@ private:
                 case RecordType::BinaryLibrary:
                     if (!Library()) return false;
                     continue;
-                case RecordType::ObjectNull: out = Value::Null(); return true;
+                case RecordType::ObjectNull:
+                    out = Value::Null();
+                    return true;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     if (!inArray) return Fail("null run outside an array");
@@ -693,13 +708,17 @@ private:
                 }
                 case RecordType::ClassWithId:
                 case RecordType::ClassWithMembersAndTypes:
-                case RecordType::SystemClassWithMembersAndTypes: return ClassRecord(rt, out);
+                case RecordType::SystemClassWithMembersAndTypes:
+                    return ClassRecord(rt, out);
                 case RecordType::BinaryArray:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
-                case RecordType::ArraySingleString: return ArrayRecord(rt, out);
-                case RecordType::MessageEnd: return Fail("stream ends inside an object");
-                default: return Fail("record type " + std::to_string(b) + " is not supported");
+                case RecordType::ArraySingleString:
+                    return ArrayRecord(rt, out);
+                case RecordType::MessageEnd:
+                    return Fail("stream ends inside an object");
+                default:
+                    return Fail("record type " + std::to_string(b) + " is not supported");
             }
         }
     }
@@ -835,7 +854,9 @@ private:
         switch (t) {
             case PrimitiveType::Boolean:
             case PrimitiveType::Byte:
-            case PrimitiveType::SByte: U8(static_cast<std::uint8_t>(v.AsInt64())); return true;
+            case PrimitiveType::SByte:
+                U8(static_cast<std::uint8_t>(v.AsInt64()));
+                return true;
             case PrimitiveType::Int16:
             case PrimitiveType::UInt16: {
                 auto x = static_cast<std::uint16_t>(v.AsInt64());
@@ -844,7 +865,9 @@ private:
                 return true;
             }
             case PrimitiveType::Int32:
-            case PrimitiveType::UInt32: I32(static_cast<std::int32_t>(v.AsInt64())); return true;
+            case PrimitiveType::UInt32:
+                I32(static_cast<std::int32_t>(v.AsInt64()));
+                return true;
             case PrimitiveType::Single: {
                 float f = static_cast<float>(v.AsDouble());
                 std::int32_t x;
@@ -886,7 +909,8 @@ private:
                 }
                 return true;
             }
-            default: return Fail("primitive type cannot be written");
+            default:
+                return Fail("primitive type cannot be written");
         }
     }
 
@@ -919,13 +943,18 @@ private:
     void TypeInfo(const MemberType& t) {
         switch (t.type) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.prim)); break;
-            case BinaryType::SystemClass: String(t.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<std::uint8_t>(t.prim));
+                break;
+            case BinaryType::SystemClass:
+                String(t.className);
+                break;
             case BinaryType::Class:
                 String(t.className);
                 I32(m_libs.at(t.library));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

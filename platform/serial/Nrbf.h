@@ -109,7 +109,9 @@ struct MemberType {
     static MemberType PrimitiveArray(PrimitiveType p) { return {BinaryType::PrimitiveArray, p, {}, {}}; }
     static MemberType String() { return {BinaryType::String, PrimitiveType::None, {}, {}}; }
     static MemberType Object() { return {BinaryType::Object, PrimitiveType::None, {}, {}}; }
-    static MemberType SystemClass(std::string name) { return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), {}}; }
+    static MemberType SystemClass(std::string name) {
+        return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), {}};
+    }
     static MemberType Class(std::string name, std::string lib) {
         return {BinaryType::Class, PrimitiveType::None, std::move(name), std::move(lib)};
     }

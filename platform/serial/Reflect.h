@@ -27,7 +27,9 @@ struct AnyFieldVisitor {
 };
 
 template <class T>
-concept HasReflect = requires(T& t, AnyFieldVisitor& v) { t.Reflect(v); };
+concept HasReflect = requires(T& t, AnyFieldVisitor& v) {
+    t.Reflect(v);
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -48,7 +50,9 @@ struct EnumEntry {
 };
 
 template <class E>
-concept HasEnumTable = std::is_enum_v<E> && requires(E e) { EnumMembers(e); };
+concept HasEnumTable = std::is_enum_v<E> && requires(E e) {
+    EnumMembers(e);
+};
 
 // The member table of an enum declared with PLATFORM_ENUM, in declaration order.
 template <class E>
@@ -105,16 +109,17 @@ bool EnumParse(std::string_view text, E& out, bool ignoreCase = false) {
 #define PLATFORM_EXPAND3(...) PLATFORM_EXPAND2(PLATFORM_EXPAND2(PLATFORM_EXPAND2(PLATFORM_EXPAND2(__VA_ARGS__))))
 #define PLATFORM_EXPAND2(...) PLATFORM_EXPAND1(PLATFORM_EXPAND1(PLATFORM_EXPAND1(PLATFORM_EXPAND1(__VA_ARGS__))))
 #define PLATFORM_EXPAND1(...) __VA_ARGS__
-#define PLATFORM_FOR_EACH(macro, type, ...) __VA_OPT__(PLATFORM_EXPAND(PLATFORM_FOR_EACH_HELPER(macro, type, __VA_ARGS__)))
+#define PLATFORM_FOR_EACH(macro, type, ...) \
+    __VA_OPT__(PLATFORM_EXPAND(PLATFORM_FOR_EACH_HELPER(macro, type, __VA_ARGS__)))
 #define PLATFORM_FOR_EACH_HELPER(macro, type, a1, ...) \
     macro(type, a1) __VA_OPT__(PLATFORM_FOR_EACH_AGAIN PLATFORM_PARENS(macro, type, __VA_ARGS__))
 #define PLATFORM_FOR_EACH_AGAIN() PLATFORM_FOR_EACH_HELPER
 #define PLATFORM_ENUM_ENTRY(type, member) ::Platform::EnumEntry<type>{#member, type::member},
 
 // Declares the member table of an enum; place it in the enum's namespace, after the enum.
-#define PLATFORM_ENUM(type, ...)                                                                 \
-    inline std::span<const ::Platform::EnumEntry<type>> EnumMembers(type) {                     \
-        static const ::Platform::EnumEntry<type> table[] = {PLATFORM_FOR_EACH(PLATFORM_ENUM_ENTRY, \
-                                                                              type, __VA_ARGS__)}; \
-        return table;                                                                            \
+#define PLATFORM_ENUM(type, ...)                                            \
+    inline std::span<const ::Platform::EnumEntry<type>> EnumMembers(type) { \
+        static const ::Platform::EnumEntry<type> table[] = {                \
+            PLATFORM_FOR_EACH(PLATFORM_ENUM_ENTRY, type, __VA_ARGS__)};     \
+        return table;                                                       \
     }

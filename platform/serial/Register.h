@@ -33,5 +33,6 @@ bool RegisterComponentType() {
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
 // In a source file: registers a component type for authored content.
-#define PLATFORM_REGISTER_COMPONENT(T) \
-    [[maybe_unused]] static const bool PLATFORM_CONCAT(s_registerComponent_, __COUNTER__) = ::Platform::RegisterComponentType<T>();
+#define PLATFORM_REGISTER_COMPONENT(T)                                                      \
+    [[maybe_unused]] static const bool PLATFORM_CONCAT(s_registerComponent_, __COUNTER__) = \
+        ::Platform::RegisterComponentType<T>();

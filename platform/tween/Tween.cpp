@@ -354,7 +354,8 @@ float Tween::Duration(bool includeLoops) const {
 
 // ---------------------------------------------------------------- Tweens
 
-std::shared_ptr<Tweener<float>> Tweens::Float(float from, float to, float duration, std::function<void(float)> onValue) {
+std::shared_ptr<Tweener<float>> Tweens::Float(float from, float to, float duration,
+                                              std::function<void(float)> onValue) {
     auto value = std::make_shared<float>(from);
     auto t = Tweener<float>::Create([value] { return *value; },
                                     [value, onValue](const float& v) {

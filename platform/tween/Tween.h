@@ -343,7 +343,7 @@ protected:
 private:
     struct Item {
         float start = 0;
-        TweenPtr tween;        // or
+        TweenPtr tween;  // or
         TweenCallback callback;
     };
     bool Adopt(const TweenPtr& tween);
@@ -387,10 +387,9 @@ public:
 // Shortcuts for tweens of values behind a getter and a setter.
 struct Tweens {
     template <class T>
-        requires(!std::is_integral_v<T>)
-    static std::shared_ptr<Tweener<T>> To(std::function<std::type_identity_t<T>()> getter,
-                                          std::function<void(const std::type_identity_t<T>&)> setter, T endValue,
-                                          float duration) {
+    requires(!std::is_integral_v<T>) static std::shared_ptr<Tweener<T>> To(
+        std::function<std::type_identity_t<T>()> getter, std::function<void(const std::type_identity_t<T>&)> setter,
+        T endValue, float duration) {
         return Tweener<T>::Create(std::move(getter), std::move(setter), endValue, duration);
     }
     static std::shared_ptr<Tweener<float>> To(std::function<float()> getter, std::function<void(const float&)> setter,
@@ -398,7 +397,8 @@ struct Tweens {
         return Tweener<float>::Create(std::move(getter), std::move(setter), endValue, duration);
     }
     // A virtual tween: calls `onValue` with the value from `from` to `to`.
-    static std::shared_ptr<Tweener<float>> Float(float from, float to, float duration, std::function<void(float)> onValue);
+    static std::shared_ptr<Tweener<float>> Float(float from, float to, float duration,
+                                                 std::function<void(float)> onValue);
     // A tween that only waits (for callbacks).
     static TweenPtr Delay(float seconds, TweenCallback onComplete = {});
 };

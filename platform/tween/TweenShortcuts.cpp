@@ -49,16 +49,22 @@ enum class Channel { Position, Rotation, Scale };
 
 std::function<Vector3()> ChannelGet(Transform* t, Channel c) {
     switch (c) {
-        case Channel::Position: return [t] { return t->LocalPosition(); };
-        case Channel::Rotation: return [t] { return t->LocalEulerAngles(); };
-        default: return [t] { return t->LocalScale(); };
+        case Channel::Position:
+            return [t] { return t->LocalPosition(); };
+        case Channel::Rotation:
+            return [t] { return t->LocalEulerAngles(); };
+        default:
+            return [t] { return t->LocalScale(); };
     }
 }
 std::function<void(const Vector3&)> ChannelSet(Transform* t, Channel c) {
     switch (c) {
-        case Channel::Position: return [t](const Vector3& v) { t->SetLocalPosition(v); };
-        case Channel::Rotation: return [t](const Vector3& v) { t->SetLocalEulerAngles(v); };
-        default: return [t](const Vector3& v) { t->SetLocalScale(v); };
+        case Channel::Position:
+            return [t](const Vector3& v) { t->SetLocalPosition(v); };
+        case Channel::Rotation:
+            return [t](const Vector3& v) { t->SetLocalEulerAngles(v); };
+        default:
+            return [t](const Vector3& v) { t->SetLocalScale(v); };
     }
 }
 
@@ -91,9 +97,8 @@ std::shared_ptr<Tweener<Vector3>> Path(Transform* t, bool local, std::vector<Vec
     Vector3 last = waypoints.empty() ? Vector3{} : waypoints.back();
     auto tw = Make<Vector3>(t, PosGet(t, local), PosSet(t, local), last, duration);
     auto pts = std::make_shared<std::vector<Vector3>>(std::move(waypoints));
-    tw->SetEvaluator([pts](const Vector3& start, const Vector3&, float k) {
-        return TweenMotion::AlongPath(start, *pts, k);
-    });
+    tw->SetEvaluator(
+        [pts](const Vector3& start, const Vector3&, float k) { return TweenMotion::AlongPath(start, *pts, k); });
     return tw;
 }
 

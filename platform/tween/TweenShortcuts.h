@@ -44,8 +44,7 @@ std::shared_ptr<Tweener<Vector3>> DOShakeScale(Transform* t, float duration, Vec
 
 // `numJumps` arcs of height `jumpPower` on the way to `end`.
 std::shared_ptr<Tweener<Vector3>> DOJump(Transform* t, Vector3 end, float jumpPower, int numJumps, float duration);
-std::shared_ptr<Tweener<Vector3>> DOLocalJump(Transform* t, Vector3 end, float jumpPower, int numJumps,
-                                              float duration);
+std::shared_ptr<Tweener<Vector3>> DOLocalJump(Transform* t, Vector3 end, float jumpPower, int numJumps, float duration);
 
 // Punches: a swing towards `punch` that oscillates `vibrato` half-waves back to the start;
 // `elasticity` (0..1) scales the back-swings.

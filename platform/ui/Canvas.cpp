@@ -56,13 +56,16 @@ void Canvas::OnEnable() {
 float CanvasScaler::ComputeScale(float sw, float sh) const {
     switch (uiScaleMode) {
         case ScaleMode::ConstantPixelSize:
-        case ScaleMode::ConstantPhysicalSize: return scaleFactor;
+        case ScaleMode::ConstantPhysicalSize:
+            return scaleFactor;
         case ScaleMode::ScaleWithScreenSize: {
             if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || sw <= 0 || sh <= 0) return 1;
             float rx = sw / referenceResolution.x, ry = sh / referenceResolution.y;
             switch (screenMatchMode) {
-                case ScreenMatchMode::Expand: return std::min(rx, ry);
-                case ScreenMatchMode::Shrink: return std::max(rx, ry);
+                case ScreenMatchMode::Expand:
+                    return std::min(rx, ry);
+                case ScreenMatchMode::Shrink:
+                    return std::max(rx, ry);
                 case ScreenMatchMode::MatchWidthOrHeight: {
                     float m = Mathf::Clamp01(matchWidthOrHeight);
                     float lw = std::log2(rx), lh = std::log2(ry);

@@ -7,10 +7,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
-#include "platform/input/InputScript.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -161,8 +161,10 @@ void EventSystem::PressPointer(Pointer& p, bool pressed, bool released) {
         if (!holder) FindHandler<IPointerClickHandler>(hit, &holder);
         d.pointerPress = holder;
         float now = static_cast<float>(Time::UnscaledTime());
-        if (holder && now - d.clickTime < 0.3f) ++d.clickCount;
-        else d.clickCount = 1;
+        if (holder && now - d.clickTime < 0.3f)
+            ++d.clickCount;
+        else
+            d.clickCount = 1;
         d.clickTime = now;
         SceneObject* dragHolder = nullptr;
         FindHandler<IDragHandler>(hit, &dragHolder);

@@ -51,8 +51,8 @@ std::u16string Text::StripTags(std::u16string_view s) {
                 if (!body.empty() && body[0] == u'/') body.remove_prefix(1);
                 size_t nameEnd = std::min(body.find(u'='), body.size());
                 std::u16string_view name = body.substr(0, nameEnd);
-                bool known = std::any_of(std::begin(names), std::end(names),
-                                         [&](const std::u16string& n) { return name == n; });
+                bool known =
+                    std::any_of(std::begin(names), std::end(names), [&](const std::u16string& n) { return name == n; });
                 if (known) {
                     i = close + 1;
                     continue;

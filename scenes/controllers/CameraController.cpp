@@ -11,9 +11,9 @@
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "scenes/controllers/WalkPatternHelper.h"
 #include "services/events/UpdateManager.h"
 #include "services/input/InputManager.h"
-#include "scenes/controllers/WalkPatternHelper.h"
 
 namespace Tovasi::Controllers {
 
@@ -92,8 +92,10 @@ Quaternion GyroscopeCamera::GetRotation() {
 }
 
 Vector3 GyroscopeCamera::LimitEulerAngle(Vector3 e) {
-    if (e.y > 360) e.y -= 360;
-    else if (e.y < 0) e.y += 360;
+    if (e.y > 360)
+        e.y -= 360;
+    else if (e.y < 0)
+        e.y += 360;
     e.x = Platform::Mathf::Clamp(WrapPitch(e.x), -90.0f, 90.0f);
     return e;
 }
@@ -228,12 +230,11 @@ Platform::TweenPtr CameraController::DoZoom(float endFOV, float time, Platform::
     auto clear = [self] {
         if (self) self->m_isZoomAnimating = false;
     };
-    auto tw = Platform::Tweens::To(
-        [camRef] { return camRef ? camRef->fieldOfView : 0.0f; },
-        [camRef](const float& v) {
-            if (camRef) camRef->fieldOfView = v;
-        },
-        endFOV, time);
+    auto tw = Platform::Tweens::To([camRef] { return camRef ? camRef->fieldOfView : 0.0f; },
+                                   [camRef](const float& v) {
+                                       if (camRef) camRef->fieldOfView = v;
+                                   },
+                                   endFOV, time);
     tw->SetEase(ease);
     if (cam) tw->SetLink(cam);
     tw->OnComplete(clear);

@@ -13,7 +13,7 @@
 namespace Platform {
 class Camera;
 class Transform;
-}
+}  // namespace Platform
 
 namespace Tovasi::Controllers {
 

@@ -61,8 +61,7 @@ int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float f
     im->Init(true);
     im->SetInputFXMode(Inputs::InputFXMode::Ingame);
     CameraController::I();
-    ClickReporter::SetListener(
-        [&out](ClickReporter* r) { out << "click " << r->Owner()->HierarchyPath() << "\n"; });
+    ClickReporter::SetListener([&out](ClickReporter* r) { out << "click " << r->Owner()->HierarchyPath() << "\n"; });
     Platform::InputScriptPlayer player;
     player.onCommand = [&out](const Platform::ScriptCommand& c) {
         out << "line " << c.line << " | " << Orientation() << "\n";

@@ -70,9 +70,7 @@ public:
 
     bool IsActive(const std::string& key) const;
     // Active environment keys with their tracks (none for an unknown sound), in joining order.
-    const std::vector<std::pair<std::string, Platform::Ref<ZEBAudioTrack>>>& ActiveEnvs() const {
-        return m_activeEnvs;
-    }
+    const std::vector<std::pair<std::string, Platform::Ref<ZEBAudioTrack>>>& ActiveEnvs() const { return m_activeEnvs; }
 
 private:
     std::vector<std::pair<std::string, Platform::Ref<ZEBAudioTrack>>> m_activeEnvs;

@@ -71,14 +71,29 @@ void VibrationManager::Invoke(VibrationType type) {
 
 void VibrationManager::PlayVibration(VibrationType type) {
     switch (type) {
-        case VibrationType::Press: Press.Invoke(); break;
-        case VibrationType::Release: Release.Invoke(); break;
-        case VibrationType::Click: Click.Invoke(); break;
-        case VibrationType::Done: Done.Invoke(); break;
-        case VibrationType::Vibrate: Vibrate.Invoke(); break;
-        case VibrationType::FailWeak: FailWeak.Invoke(); break;
-        case VibrationType::FailStrong: FailStrong.Invoke(); break;
-        default: break;
+        case VibrationType::Press:
+            Press.Invoke();
+            break;
+        case VibrationType::Release:
+            Release.Invoke();
+            break;
+        case VibrationType::Click:
+            Click.Invoke();
+            break;
+        case VibrationType::Done:
+            Done.Invoke();
+            break;
+        case VibrationType::Vibrate:
+            Vibrate.Invoke();
+            break;
+        case VibrationType::FailWeak:
+            FailWeak.Invoke();
+            break;
+        case VibrationType::FailStrong:
+            FailStrong.Invoke();
+            break;
+        default:
+            break;
     }
 }
 

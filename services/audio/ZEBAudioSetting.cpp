@@ -11,7 +11,8 @@ void AudioData::Resolve(const std::string& where) {
     Clips.clear();
     for (const auto& path : ClipPaths) {
         auto clip = path.empty() ? nullptr : Platform::Resources::Load<Platform::AudioClip>(path);
-        if (!clip) Platform::Log::Error("[ZEBAudioSetting] " + where + " '" + Key + "': no audio clip at '" + path + "'");
+        if (!clip)
+            Platform::Log::Error("[ZEBAudioSetting] " + where + " '" + Key + "': no audio clip at '" + path + "'");
         Clips.push_back(clip);  // kept in place so that clip numbers stay as authored
     }
     IntroAudios.clear();
@@ -26,8 +27,8 @@ void AudioData::Resolve(const std::string& where) {
 }
 
 void ZEBAudioSetting::OnLoaded() {
-    for (auto* group : {static_cast<AudioGroup*>(&Music), static_cast<AudioGroup*>(&Sound), &Voice_EN, &Voice_JP,
-                        &Voice_ZH})
+    for (auto* group :
+         {static_cast<AudioGroup*>(&Music), static_cast<AudioGroup*>(&Sound), &Voice_EN, &Voice_JP, &Voice_ZH})
         for (auto& data : group->Datas) data.Resolve(Name());
     MainMixer = MainMixerPath.empty() ? nullptr : Platform::Resources::Load<Platform::AudioMixer>(MainMixerPath);
     if (!MainMixer) {

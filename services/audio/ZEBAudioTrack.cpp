@@ -30,7 +30,8 @@ void ZEBAudioTrack::OnDestroy() {
 
 ZEBAudioTrack* ZEBAudioTrack::Play(const std::shared_ptr<AudioClip>& clip) {
     if (!IsHandling())
-        Platform::Log::Error("Play " + (clip ? clip->ToString() : std::string("null")) + " on a unhandling track", this);
+        Platform::Log::Error("Play " + (clip ? clip->ToString() : std::string("null")) + " on a unhandling track",
+                             this);
     if (AudioSource* s = Source()) {
         s->SetClip(clip);
         s->SetEnabled(true);

@@ -19,7 +19,6 @@ ZEBAudioTrack* ZEBAudioTrackPool::Get() {
     }
 }
 
-
 void ZEBAudioTrackPool::Recycle(ZEBAudioTrack* asset) {
     if (!Platform::IsLive(asset)) return;
     // New copies are made at the scene root; they are kept under the pool's root so that they

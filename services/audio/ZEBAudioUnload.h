@@ -14,8 +14,7 @@ class ZEBAudioUnload {
 public:
     using InUse = std::function<bool(const Platform::AudioClip&)>;
 
-    explicit ZEBAudioUnload(int capacity, InUse inUse = {})
-        : audioClipCapacity(capacity), m_inUse(std::move(inUse)) {}
+    explicit ZEBAudioUnload(int capacity, InUse inUse = {}) : audioClipCapacity(capacity), m_inUse(std::move(inUse)) {}
 
     void PushClipAndHandleUnload(const std::shared_ptr<Platform::AudioClip>& clip);
     const std::vector<std::shared_ptr<Platform::AudioClip>>& Clips() const { return m_toUnloadAudioList; }

@@ -12,7 +12,16 @@ struct AchievementSelectorAttribute {};
 struct ActionEventAttribute {};
 struct AudioMixerGroupSelectorAttribute {};
 
-enum class BackgroundAttributeColor { Red = 0, Pink = 1, Orange = 2, Yellow = 3, Green = 4, Blue = 5, Violet = 6, White = 7 };
+enum class BackgroundAttributeColor {
+    Red = 0,
+    Pink = 1,
+    Orange = 2,
+    Yellow = 3,
+    Green = 4,
+    Blue = 5,
+    Violet = 6,
+    White = 7
+};
 PLATFORM_ENUM(BackgroundAttributeColor, Red, Pink, Orange, Yellow, Green, Blue, Violet, White)
 
 struct BackgroundColorAttribute {

@@ -13,7 +13,7 @@
 namespace Platform {
 class Image;
 class Material;
-}
+}  // namespace Platform
 
 namespace Tovasi {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/random/Random.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 
 namespace Tovasi {
 

@@ -15,7 +15,9 @@ public:
     struct Sample {
         float Time = 0;
         Platform::Quaternion Orientation;
-        static int Compare(const Sample& x, const Sample& y) { return x.Time < y.Time ? -1 : (x.Time > y.Time ? 1 : 0); }
+        static int Compare(const Sample& x, const Sample& y) {
+            return x.Time < y.Time ? -1 : (x.Time > y.Time ? 1 : 0);
+        }
         template <class V>
         void Reflect(V& v) {
             v("Time", Time);

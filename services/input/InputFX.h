@@ -1,15 +1,15 @@
 #pragma once
 
 #include "framework/core/ObjectPool.h"
-#include "platform/core/Delegate.h"
 #include "platform/core/Component.h"
+#include "platform/core/Delegate.h"
 #include "platform/math/Vector.h"
 #include "platform/serial/Reflect.h"
 
 namespace Platform {
 class Camera;
 class SceneObject;
-}
+}  // namespace Platform
 
 namespace Tovasi::Inputs {
 

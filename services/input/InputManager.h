@@ -16,7 +16,7 @@
 namespace Platform {
 class Camera;
 class Transform;
-}
+}  // namespace Platform
 
 namespace Tovasi::Inputs {
 

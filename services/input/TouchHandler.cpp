@@ -88,11 +88,18 @@ void TouchHandler::OnUpdate() {
             TouchBehaviour* b = ref.Get();
             if (!b || !b->IsActiveAndEnabled()) continue;
             switch (t->phase) {
-                case TouchPhase::Began: b->TouchBegan(t); break;
-                case TouchPhase::Moved: b->TouchMoved(t); break;
+                case TouchPhase::Began:
+                    b->TouchBegan(t);
+                    break;
+                case TouchPhase::Moved:
+                    b->TouchMoved(t);
+                    break;
                 case TouchPhase::Ended:
-                case TouchPhase::Canceled: b->TouchEnded(t); break;
-                default: break;
+                case TouchPhase::Canceled:
+                    b->TouchEnded(t);
+                    break;
+                default:
+                    break;
             }
         }
     }

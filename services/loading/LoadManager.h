@@ -37,7 +37,8 @@ public:
             cb = [fn = std::move(fnCompleted)](const std::shared_ptr<Platform::Object>& o) {
                 fn(std::dynamic_pointer_cast<T>(o));
             };
-        Enqueue(path, [path] { return Platform::Resources::LoadAsync<T>(path); }, std::move(cb));
+        Enqueue(
+            path, [path] { return Platform::Resources::LoadAsync<T>(path); }, std::move(cb));
     }
 
     void Next();

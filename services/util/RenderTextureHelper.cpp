@@ -23,7 +23,8 @@ struct ActiveTargetScope {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> RenderTextureHelper::RenderTex2Tex2D(RenderTexture& rt, std::shared_ptr<Texture2D> targetTex) {
+std::shared_ptr<Texture2D> RenderTextureHelper::RenderTex2Tex2D(RenderTexture& rt,
+                                                                std::shared_ptr<Texture2D> targetTex) {
     return RenderTex2Tex2D(rt, Rect(0, 0, static_cast<float>(rt.Width()), static_cast<float>(rt.Height())),
                            std::move(targetTex));
 }
@@ -94,7 +95,7 @@ std::shared_ptr<Texture2D> RenderTextureHelper::Resize(Texture2D& source, int ne
 }
 
 std::shared_ptr<RenderTexture> RenderTextureHelper::CreateRT(int width, int height, bool stencilSupport,
-                                                            RenderTextureFormat format) {
+                                                             RenderTextureFormat format) {
     return std::make_shared<RenderTexture>(width, height, stencilSupport ? 24 : 0, format);
 }
 

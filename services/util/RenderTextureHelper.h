@@ -11,12 +11,12 @@ namespace Tovasi {
 
 // Moving pixels between render textures, textures, sprites and PNG files.
 struct RenderTextureHelper {
-    static std::shared_ptr<Platform::Texture2D> RenderTex2Tex2D(Platform::RenderTexture& rt,
-                                                                std::shared_ptr<Platform::Texture2D> targetTex = nullptr);
+    static std::shared_ptr<Platform::Texture2D> RenderTex2Tex2D(
+        Platform::RenderTexture& rt, std::shared_ptr<Platform::Texture2D> targetTex = nullptr);
     // Reads `rect` of `rt` into `targetTex` at (0, 0) (a new texture of the rect's size when none
     // is given), with point filtering, applied; the active render target is kept.
-    static std::shared_ptr<Platform::Texture2D> RenderTex2Tex2D(Platform::RenderTexture& rt, Platform::Rect rect,
-                                                                std::shared_ptr<Platform::Texture2D> targetTex = nullptr);
+    static std::shared_ptr<Platform::Texture2D> RenderTex2Tex2D(
+        Platform::RenderTexture& rt, Platform::Rect rect, std::shared_ptr<Platform::Texture2D> targetTex = nullptr);
     static bool SaveTex2DPNG(const Platform::Texture2D& texture2D, const std::string& path);
     static bool SaveRenTex2DPNG(Platform::RenderTexture& renderTexture, const std::string& path);
     // A new texture decoded from the file; null (logged) when it cannot be read.

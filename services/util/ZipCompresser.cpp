@@ -15,8 +15,8 @@ bool Unpack(const std::string& compressFileName, const std::string& decompressFi
     std::string error;
     std::vector<std::uint8_t> gz;
     std::string path = ZipCompresser::LocalPath(compressFileName);
-    bool ok = Platform::Gzip::ReadFile(path, gz, error) &&
-              Platform::Gzip::DecompressToFile(gz, decompressFileName, error);
+    bool ok =
+        Platform::Gzip::ReadFile(path, gz, error) && Platform::Gzip::DecompressToFile(gz, decompressFileName, error);
     if (!ok) {
         // A stale target from an earlier run must not pass for the new content.
         std::error_code ec;

@@ -146,8 +146,8 @@ void AnimatedPostProcess::OnRenderImage(const Texture2D& source, Texture2D& dest
 
     Material& compose = *_composeMaterial;
     float a = s.colorize.a / 255.0f;
-    compose.SetVector("_Colorize", {s.colorize.r / 255.0f * a, s.colorize.g / 255.0f * a, s.colorize.b / 255.0f * a,
-                                    1 - a});
+    compose.SetVector("_Colorize",
+                      {s.colorize.r / 255.0f * a, s.colorize.g / 255.0f * a, s.colorize.b / 255.0f * a, 1 - a});
     SwitchKeyword(s.colorizeEnabled, _isColorizeAlreadyEnabled, "COLORIZE_ON", compose);
     float B = s.contrast + 1, C = (s.brightness + 1) / 2;
     compose.SetVector("_BrightnessContrast", {B, C, 2 * C - (B + 1) / 2, 0});

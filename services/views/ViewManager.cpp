@@ -52,10 +52,14 @@ void ViewManager::RefreshPanoramicView() {
 
 View* ViewManager::LayerToView(ViewLayer layer) {
     switch (layer) {
-        case ViewLayer::UI: return &m_uiView;
-        case ViewLayer::Cinema: return &m_cinemaView;
-        case ViewLayer::Puzzle: return &m_puzzleView;
-        case ViewLayer::Panoramic: return &m_panoramicView;
+        case ViewLayer::UI:
+            return &m_uiView;
+        case ViewLayer::Cinema:
+            return &m_cinemaView;
+        case ViewLayer::Puzzle:
+            return &m_puzzleView;
+        case ViewLayer::Panoramic:
+            return &m_panoramicView;
     }
     return nullptr;
 }

@@ -12,7 +12,20 @@ enum class FlowMode { Unknown = 0, Ingame = 1, DLC = 2 };
 PLATFORM_ENUM(FlowMode, Unknown, Ingame, DLC)
 
 // The chapter after another is the next member in this order (Max is followed by itself).
-enum class Chapter { Unknown = 0, Ch1 = 1, Ch2 = 2, Ch3 = 3, Ch4 = 4, Ch5 = 5, Ch6 = 6, DLC1 = 7, DLC2 = 8, DLC3 = 9, DLC4 = 10, Max = 11 };
+enum class Chapter {
+    Unknown = 0,
+    Ch1 = 1,
+    Ch2 = 2,
+    Ch3 = 3,
+    Ch4 = 4,
+    Ch5 = 5,
+    Ch6 = 6,
+    DLC1 = 7,
+    DLC2 = 8,
+    DLC3 = 9,
+    DLC4 = 10,
+    Max = 11
+};
 PLATFORM_ENUM(Chapter, Unknown, Ch1, Ch2, Ch3, Ch4, Ch5, Ch6, DLC1, DLC2, DLC3, DLC4, Max)
 
 // One bit per chapter: bit n for chapter n.

@@ -19,7 +19,9 @@ struct TextKeys {
     static std::string GetHintKey(const std::string& type, const std::string& value) {
         return GetKey(PREFIX_HINT, type, value);
     }
-    static std::string GetItemTitleKey(const std::string& key) { return std::string(PREFIX_ITEM) + "/" + key + "/Title"; }
+    static std::string GetItemTitleKey(const std::string& key) {
+        return std::string(PREFIX_ITEM) + "/" + key + "/Title";
+    }
     static std::string GetItemDescKey(const std::string& key) { return std::string(PREFIX_ITEM) + "/" + key + "/Desc"; }
 };
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/Resources.h"
 #include "platform/serial/Reflect.h"
 #include "story/records/StoryTypes.h"
-#include "platform/resources/Resources.h"
 
 namespace Tovasi::GameFlow {
 

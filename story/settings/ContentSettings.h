@@ -8,9 +8,9 @@
 
 #include "platform/render/Color.h"
 #include "platform/resources/Resources.h"
+#include "services/audio/ZEBAudioSetting.h"
 #include "story/records/ActionEvent.h"
 #include "story/records/StoryTypes.h"
-#include "services/audio/ZEBAudioSetting.h"
 #include "story/settings/DeviceDependentSettings.h"
 
 namespace Tovasi {
@@ -185,7 +185,6 @@ public:
         v("Infos", Infos);
     }
 };
-
 
 struct FlowTransferInfo {
     std::string Key;

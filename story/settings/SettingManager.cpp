@@ -5,22 +5,36 @@
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "scenes/controllers/ControllerSetting.h"
+#include "services/events/LogReporter.h"
 #include "services/localisation/LanguageSetting.h"
 #include "story/save/RecordSetting.h"
-#include "services/events/LogReporter.h"
 
 namespace Tovasi {
 
 namespace {
 
 constexpr const char* PATHS[] = {
-    "Settings/GameFlowSetting",      "Settings/DLCFlowSetting",      "Settings/NPCSetting",
-    "Settings/PuzzleSetting",        "Settings/ItemSetting",         "Settings/CinemaSetting",
-    "Settings/ControllerSettings",   "Settings/PanoramicSetting",    "Settings/DebuggerSetting",
-    "Languages/LanguageSetting",     "",                             "Settings/TransitionSetting",
-    "Settings/AudioSetting",         "Settings/AudioSetting",        "Settings/ChapterSetting",
-    "Settings/DeviceDependentSettings", "Settings/FlowTransferSetting", "Settings/PigmentSettingIngame",
-    "Settings/PigmentSettingDLC",    "Settings/AchievementSetting",  "Settings/RecordSetting",
+    "Settings/GameFlowSetting",
+    "Settings/DLCFlowSetting",
+    "Settings/NPCSetting",
+    "Settings/PuzzleSetting",
+    "Settings/ItemSetting",
+    "Settings/CinemaSetting",
+    "Settings/ControllerSettings",
+    "Settings/PanoramicSetting",
+    "Settings/DebuggerSetting",
+    "Languages/LanguageSetting",
+    "",
+    "Settings/TransitionSetting",
+    "Settings/AudioSetting",
+    "Settings/AudioSetting",
+    "Settings/ChapterSetting",
+    "Settings/DeviceDependentSettings",
+    "Settings/FlowTransferSetting",
+    "Settings/PigmentSettingIngame",
+    "Settings/PigmentSettingDLC",
+    "Settings/AchievementSetting",
+    "Settings/RecordSetting",
 };
 constexpr int KIND_COUNT = static_cast<int>(sizeof(PATHS) / sizeof(PATHS[0]));
 
@@ -59,8 +73,12 @@ void SettingManager::LoadInto(SettingType type, std::shared_ptr<T>& slot, bool i
 
 void SettingManager::LoadSetting(SettingType type, bool isReload) {
     switch (type) {
-        case SettingType::Ingame: LoadInto(type, m_ingameSetting, isReload); break;
-        case SettingType::DLC: LoadInto(type, m_dlcSetting, isReload); break;
+        case SettingType::Ingame:
+            LoadInto(type, m_ingameSetting, isReload);
+            break;
+        case SettingType::DLC:
+            LoadInto(type, m_dlcSetting, isReload);
+            break;
         case SettingType::NPC: {
             if (m_NPCSetting && !isReload) break;
             LoadInto(type, m_NPCSetting, isReload);
@@ -83,17 +101,36 @@ void SettingManager::LoadSetting(SettingType type, bool isReload) {
                 }
             break;
         }
-        case SettingType::Item: LoadInto(type, m_itemSetting, isReload); break;
-        case SettingType::Cinema: LoadInto(type, m_cinemasSetting, isReload); break;
-        case SettingType::Controller: LoadInto(type, m_controllerSetting, isReload); break;
-        case SettingType::Panoramic: LoadInto(type, m_panoramicSetting, isReload); break;
-        case SettingType::Debugger: LoadInto(type, m_debuggerSetting, isReload); break;
-        case SettingType::Language: LoadInto(type, m_languageSetting, isReload); break;
-        case SettingType::LocatingPoint: break;
-        case SettingType::Transition: LoadInto(type, m_transitionSetting, isReload); break;
+        case SettingType::Item:
+            LoadInto(type, m_itemSetting, isReload);
+            break;
+        case SettingType::Cinema:
+            LoadInto(type, m_cinemasSetting, isReload);
+            break;
+        case SettingType::Controller:
+            LoadInto(type, m_controllerSetting, isReload);
+            break;
+        case SettingType::Panoramic:
+            LoadInto(type, m_panoramicSetting, isReload);
+            break;
+        case SettingType::Debugger:
+            LoadInto(type, m_debuggerSetting, isReload);
+            break;
+        case SettingType::Language:
+            LoadInto(type, m_languageSetting, isReload);
+            break;
+        case SettingType::LocatingPoint:
+            break;
+        case SettingType::Transition:
+            LoadInto(type, m_transitionSetting, isReload);
+            break;
         case SettingType::Music:
-        case SettingType::Sound: LoadInto(SettingType::Music, m_audioSetting, isReload); break;
-        case SettingType::Chapter: LoadInto(type, m_chapterSetting, isReload); break;
+        case SettingType::Sound:
+            LoadInto(SettingType::Music, m_audioSetting, isReload);
+            break;
+        case SettingType::Chapter:
+            LoadInto(type, m_chapterSetting, isReload);
+            break;
         case SettingType::DeviceDependent: {
             if (m_deviceSetting && !isReload) break;
             const std::string path = PathOf(type);
@@ -115,12 +152,23 @@ void SettingManager::LoadSetting(SettingType type, bool isReload) {
             m_deviceSetting = std::make_unique<Tovasi::DeviceSetting>(*chosen);
             break;
         }
-        case SettingType::FlowTransfer: LoadInto(type, m_flowTransferSetting, isReload); break;
-        case SettingType::IngamePigment: LoadInto(type, m_pigmentSettingIngame, isReload); break;
-        case SettingType::DLCPigment: LoadInto(type, m_pigmentSettingDLC, isReload); break;
-        case SettingType::Achievement: LoadInto(type, m_achievementSetting, isReload); break;
-        case SettingType::Record: LoadInto(type, m_recordSetting, isReload); break;
-        default: break;  // unknown kinds are ignored
+        case SettingType::FlowTransfer:
+            LoadInto(type, m_flowTransferSetting, isReload);
+            break;
+        case SettingType::IngamePigment:
+            LoadInto(type, m_pigmentSettingIngame, isReload);
+            break;
+        case SettingType::DLCPigment:
+            LoadInto(type, m_pigmentSettingDLC, isReload);
+            break;
+        case SettingType::Achievement:
+            LoadInto(type, m_achievementSetting, isReload);
+            break;
+        case SettingType::Record:
+            LoadInto(type, m_recordSetting, isReload);
+            break;
+        default:
+            break;  // unknown kinds are ignored
     }
 }
 

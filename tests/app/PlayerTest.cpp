@@ -43,9 +43,9 @@ TEST_F(PlayerTest, PlaysTheDemoContentAndKeepsItsSave) {
     auto first = Run({"play", "--seconds", "0.5", "--fps", "30", "--env", "Develop", "--data", data, "--script", script,
                       "--capture", capture});
     EXPECT_EQ(first.code, 0) << first.err;
-    for (const char* text : {"managers created: UpdateManager", "scenes loaded: Main", "frames stepped: 15 ",
-                             "settings unreadable: none", "save: new game", "story position: Ingame: chapter 1 step 1",
-                             "click NPC_Painter", "save written"})
+    for (const char* text :
+         {"managers created: UpdateManager", "scenes loaded: Main", "frames stepped: 15 ", "settings unreadable: none",
+          "save: new game", "story position: Ingame: chapter 1 step 1", "click NPC_Painter", "save written"})
         EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
     EXPECT_TRUE(fs::is_regular_file(capture));
 

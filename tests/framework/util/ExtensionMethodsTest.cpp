@@ -32,7 +32,10 @@ TEST_F(ExtensionMethodsTest, Texts) {
         int width;
         std::string expected;
     };
-    for (const Cut& c : {Cut{"abcdefg", 5, "abcde..."}, Cut{"a\xE5\xAD\x97" "b", 2, "a..."},
+    for (const Cut& c : {Cut{"abcdefg", 5, "abcde..."},
+                         Cut{"a\xE5\xAD\x97"
+                             "b",
+                             2, "a..."},
                          Cut{"\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97", 3, "\xE5\xAD\x97..."},
                          Cut{"\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97", 4, "\xE5\xAD\x97\xE5\xAD\x97..."}})
         EXPECT_EQ(SplitStringByWidth(c.text, c.width, "..."), c.expected) << c.text << " " << c.width;

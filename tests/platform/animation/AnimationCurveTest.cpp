@@ -18,8 +18,8 @@ TEST_F(AnimationCurveTest, HermiteSegmentsFollowTheirTangents) {
     EXPECT_FLOAT_EQ(lin.Evaluate(1.5f), 3);
     AnimationCurve s = AnimationCurve::EaseInOut(0, 0, 1, 1);
     EXPECT_FLOAT_EQ(s.Evaluate(0.5f), 0.5f);
-    EXPECT_NEAR(s.Evaluate(0.25f), 0.15625f, 1e-6);  // 3t^2 - 2t^3
-    EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3), 0);   // no keys
+    EXPECT_NEAR(s.Evaluate(0.25f), 0.15625f, 1e-6);    // 3t^2 - 2t^3
+    EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3), 0);  // no keys
     AnimationCurve one({Keyframe{1, 7, 0, 0}});
     EXPECT_FLOAT_EQ(one.Evaluate(-5), 7);
 }
@@ -32,8 +32,8 @@ TEST_F(AnimationCurveTest, WrapModesOutsideTheKeys) {
     };
     // Keys (0,0)-(2,4), straight.
     const Case cases[] = {
-        {WrapMode::Clamp, 3, 4},      {WrapMode::Clamp, -1, 0},    {WrapMode::Loop, 2.5f, 1},
-        {WrapMode::Loop, -0.5f, 3},   {WrapMode::PingPong, 2.5f, 3}, {WrapMode::PingPong, 4.5f, 1},
+        {WrapMode::Clamp, 3, 4},        {WrapMode::Clamp, -1, 0},      {WrapMode::Loop, 2.5f, 1},
+        {WrapMode::Loop, -0.5f, 3},     {WrapMode::PingPong, 2.5f, 3}, {WrapMode::PingPong, 4.5f, 1},
         {WrapMode::PingPong, -0.5f, 1},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "platform/device/Jobs.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
+#include "platform/device/Jobs.h"
 
 using Platform::Jobs;
 

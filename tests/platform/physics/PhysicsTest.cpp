@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Screen.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
-#include "platform/device/Screen.h"
 
 using namespace Platform;
 

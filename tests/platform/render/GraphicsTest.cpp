@@ -1,8 +1,7 @@
-#include "platform/render/Graphics.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Reset.h"
+#include "platform/render/Graphics.h"
 
 using namespace Platform;
 

@@ -1,10 +1,9 @@
-#include "platform/render/ImageCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/core/Reset.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextureIO.h"
 #include "platform/serial/Gzip.h"

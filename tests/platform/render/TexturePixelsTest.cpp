@@ -32,7 +32,9 @@ TEST_F(TexturePixelsTest, FormatsStoreWhatTheyCanHold) {
         EXPECT_EQ(t.GetRawTextureData().size(), 6u * BytesPerPixel(k.format));
         t.SetPixel(2, 1, c);
         EXPECT_TRUE(Color::Approximately(t.GetPixel(2, 1), k.expect, k.tolerance + 1e-6f)) << EnumName(k.format);
-        EXPECT_EQ(t.GetPixel(0, 0), (k.format == TextureFormat::Alpha8 ? Color{1, 1, 1, 0} : k.format == TextureFormat::RGB24 ? Color{0, 0, 0, 1} : Color::Clear()));
+        EXPECT_EQ(t.GetPixel(0, 0), (k.format == TextureFormat::Alpha8  ? Color{1, 1, 1, 0}
+                                     : k.format == TextureFormat::RGB24 ? Color{0, 0, 0, 1}
+                                                                        : Color::Clear()));
     }
     // HDR values survive only in float textures.
     Texture2D f(1, 1, TextureFormat::RGBAFloat), b(1, 1);
@@ -76,11 +78,10 @@ TEST_F(TexturePixelsTest, BilinearSamplesBetweenTexelCentres) {
         float u, expect;
     };
     const Case cases[] = {
-        {TextureWrapMode::Clamp, 0.25f, 0},    // centre of texel 0
-        {TextureWrapMode::Clamp, 0.5f, 0.5f},  // half way between the centres
-        {TextureWrapMode::Clamp, 0.75f, 1},
-        {TextureWrapMode::Clamp, 1.0f, 1},     // clamped at the edge texel
-        {TextureWrapMode::Repeat, 1.0f, 0.5f}, // wraps to texel 0
+        {TextureWrapMode::Clamp, 0.25f, 0},                                        // centre of texel 0
+        {TextureWrapMode::Clamp, 0.5f, 0.5f},                                      // half way between the centres
+        {TextureWrapMode::Clamp, 0.75f, 1},    {TextureWrapMode::Clamp, 1.0f, 1},  // clamped at the edge texel
+        {TextureWrapMode::Repeat, 1.0f, 0.5f},                                     // wraps to texel 0
         {TextureWrapMode::Repeat, 0.0f, 0.5f},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "platform/serial/Gzip.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <random>
 
 #include "platform/core/Reset.h"
+#include "platform/serial/Gzip.h"
 
 using Platform::Gzip;
 
@@ -31,8 +30,8 @@ protected:
 };
 
 TEST_F(GzipTest, RoundTripsSizesAroundTheChunk) {
-    for (std::size_t n : {std::size_t(0), std::size_t(1), Gzip::CHUNK, Gzip::CHUNK * 3, Gzip::CHUNK + 1,
-                          std::size_t(100000)}) {
+    for (std::size_t n :
+         {std::size_t(0), std::size_t(1), Gzip::CHUNK, Gzip::CHUNK * 3, Gzip::CHUNK + 1, std::size_t(100000)}) {
         std::vector<std::uint8_t> data = Bytes(n, static_cast<unsigned>(n));
         std::vector<std::uint8_t> gz = Gzip::Compress(data);
         ASSERT_GE(gz.size(), 18u);

@@ -1,5 +1,3 @@
-#include "platform/serial/Nrbf.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include "platform/core/Reset.h"
 #include "platform/serial/Gzip.h"
 #include "platform/serial/Json.h"
+#include "platform/serial/Nrbf.h"
 
 namespace Nrbf = Platform::Nrbf;
 using Nrbf::RecordType;
@@ -22,11 +21,16 @@ const std::string VECTOR = "ImageRecognition.TrainedData+SupportVector";
 
 Nrbf::ReadOptions ModelOptions() {
     Nrbf::ReadOptions o;
-    o.records = {RecordType::ClassWithId,        RecordType::ClassWithMembersAndTypes,
-                 RecordType::SystemClassWithMembersAndTypes, RecordType::BinaryObjectString,
-                 RecordType::BinaryArray,        RecordType::MemberReference,
-                 RecordType::ObjectNull,         RecordType::ObjectNullMultiple,
-                 RecordType::ObjectNullMultiple256, RecordType::ArraySinglePrimitive,
+    o.records = {RecordType::ClassWithId,
+                 RecordType::ClassWithMembersAndTypes,
+                 RecordType::SystemClassWithMembersAndTypes,
+                 RecordType::BinaryObjectString,
+                 RecordType::BinaryArray,
+                 RecordType::MemberReference,
+                 RecordType::ObjectNull,
+                 RecordType::ObjectNullMultiple,
+                 RecordType::ObjectNullMultiple256,
+                 RecordType::ArraySinglePrimitive,
                  RecordType::ArraySingleObject};
     o.classes = {MODEL, DATA, VECTOR, "System.Collections.Generic.List`1[[" + DATA + "]]"};
     o.acyclic = true;
@@ -137,10 +141,10 @@ TEST_F(NrbfTest, BuiltGraphRoundTripsWithSharedStringsAndNullRuns) {
                                            {"Flag", Nrbf::MemberType::Primitive(Nrbf::PrimitiveType::Boolean)},
                                            {"Next", Nrbf::MemberType::Class("Game.Node", lib)}});
     std::int32_t name = g.AddString("共有");
-    std::int32_t leaf = g.AddClass(meta, {Value::Ref(name), Value::Int32(-7), Value::Single(0.5f), Value::Bool(true),
-                                          Value::Null()});
-    std::int32_t head = g.AddClass(meta, {Value::Ref(name), Value::Int32(3), Value::Single(2.f), Value::Bool(false),
-                                          Value::Ref(leaf)});
+    std::int32_t leaf =
+        g.AddClass(meta, {Value::Ref(name), Value::Int32(-7), Value::Single(0.5f), Value::Bool(true), Value::Null()});
+    std::int32_t head =
+        g.AddClass(meta, {Value::Ref(name), Value::Int32(3), Value::Single(2.f), Value::Bool(false), Value::Ref(leaf)});
     std::vector<Value> items(300, Value::Null());
     items[0] = Value::Ref(head);
     items[299] = Value::Ref(leaf);
@@ -171,8 +175,8 @@ TEST_F(NrbfTest, BuiltGraphRoundTripsWithSharedStringsAndNullRuns) {
 
 // Hand-made streams: header, a library, then `body`, then the end record.
 std::vector<std::uint8_t> Stream(std::vector<std::uint8_t> body, bool end = true) {
-    std::vector<std::uint8_t> s = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
-                                   12, 2, 0, 0, 0, 1, 'L'};
+    std::vector<std::uint8_t> s = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0,
+                                   0, 0, 0, 0, 0, 12,   2,    0,    0,    0, 1, 'L'};
     s.insert(s.end(), body.begin(), body.end());
     if (end) s.push_back(11);
     return s;
@@ -180,8 +184,8 @@ std::vector<std::uint8_t> Stream(std::vector<std::uint8_t> body, bool end = true
 
 // A class record "Game.Node" (id) with one Object member "Next" and that member's bytes.
 std::vector<std::uint8_t> NodeRecord(std::uint8_t id, std::vector<std::uint8_t> member) {
-    std::vector<std::uint8_t> r = {5, id, 0, 0, 0, 9, 'G', 'a', 'm', 'e', '.', 'N', 'o', 'd', 'e', 1, 0, 0, 0,
-                                   4, 'N', 'e', 'x', 't', 2, 2, 0, 0, 0};
+    std::vector<std::uint8_t> r = {5, id, 0, 0, 0, 9,   'G', 'a', 'm', 'e', '.', 'N', 'o', 'd', 'e',
+                                   1, 0,  0, 0, 4, 'N', 'e', 'x', 't', 2,   2,   0,   0,   0};
     r.insert(r.end(), member.begin(), member.end());
     return r;
 }
@@ -207,7 +211,8 @@ TEST_F(NrbfTest, HostileStreamsGiveClearErrors) {
         {"deep nesting", Stream(deep), "nested too deeply"},
         {"cycle", Stream(NodeRecord(1, {9, 1, 0, 0, 0})), "reference cycle"},
         {"dangling reference", Stream(NodeRecord(1, {9, 7, 0, 0, 0})), "undefined object 7"},
-        {"foreign class", Stream({5, 1, 0, 0, 0, 3, 'E', 'v', 'l', 0, 0, 0, 0, 2, 0, 0, 0}), "class Evl is not accepted"},
+        {"foreign class", Stream({5, 1, 0, 0, 0, 3, 'E', 'v', 'l', 0, 0, 0, 0, 2, 0, 0, 0}),
+         "class Evl is not accepted"},
         {"record not named", Stream({21, 0, 0, 0, 0}), "unexpected record type 21"},
         {"duplicate id", Stream({6, 1, 0, 0, 0, 1, 'a', 6, 1, 0, 0, 0, 1, 'b'}), "defined twice"},
         {"no end record", Stream({6, 1, 0, 0, 0, 1, 'a'}, false), "truncated"},

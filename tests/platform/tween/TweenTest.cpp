@@ -243,8 +243,9 @@ TEST_F(TweenTest, EaseEndpointsAndKnownValues) {
         Ease ease;
         float t, expect;
     };
-    const Case cases[] = {{Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
-                          {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutBounce, 0.5f, 0.765625f},
+    const Case cases[] = {{Ease::Linear, 0.3f, 0.3f},    {Ease::InQuad, 0.5f, 0.25f},
+                          {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InOutQuad, 0.25f, 0.125f},
+                          {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutBounce, 0.5f, 0.765625f},
                           {Ease::InSine, 0.5f, 0.29289f}};
     for (const Case& c : cases) EXPECT_NEAR(EaseEvaluator::Evaluate(c.ease, c.t, 1), c.expect, 1e-4f);
     EXPECT_LT(EaseEvaluator::Evaluate(Ease::InBack, 0.2f, 1), 0);  // overshoots below the start

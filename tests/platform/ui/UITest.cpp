@@ -183,7 +183,7 @@ TEST(Utf16Test, IndexesByCodeUnit) {
     EXPECT_EQ(Utf16::Substring(s, 3), "\xEF\xBF\xBDz");  // half a pair comes back as U+FFFD
     EXPECT_EQ(Utf16::Substring(s, 7), "");
     EXPECT_EQ(Utf16::ToUtf8(Utf16::FromUtf8(s)), s);
-    EXPECT_EQ(Utf16::FromUtf8("\xC3"), u"\uFFFD");  // cut sequence
+    EXPECT_EQ(Utf16::FromUtf8("\xC3"), u"\uFFFD");      // cut sequence
     EXPECT_EQ(Utf16::FromUtf8("\xC0\xAF"), u"\uFFFD");  // over-long form
 }
 

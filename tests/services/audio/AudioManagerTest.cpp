@@ -11,7 +11,9 @@ namespace {
 
 using AudioManager = AudioFixture;
 
-std::shared_ptr<AudioClip> Clip(const std::string& name) { return Platform::Resources::Load<AudioClip>("Audio/" + name); }
+std::shared_ptr<AudioClip> Clip(const std::string& name) {
+    return Platform::Resources::Load<AudioClip>("Audio/" + name);
+}
 
 TEST_F(AudioManager, LoudnessIsTrackTimesChannelTimesMute) {
     struct Case {
@@ -19,8 +21,8 @@ TEST_F(AudioManager, LoudnessIsTrackTimesChannelTimesMute) {
         bool mute;
         float expected;
     };
-    const Case cases[] = {{1.0f, 1.0f, false, 1.0f}, {0.5f, 0.4f, false, 0.2f}, {0.5f, 0.4f, true, 0.0f},
-                          {1.0f, 0.0005f, false, 0.0f}};
+    const Case cases[] = {
+        {1.0f, 1.0f, false, 1.0f}, {0.5f, 0.4f, false, 0.2f}, {0.5f, 0.4f, true, 0.0f}, {1.0f, 0.0005f, false, 0.0f}};
     for (const Case& c : cases) {
         ZEBAudioTrack* t = M()->PlaySoundLoop("Loop");
         ASSERT_TRUE(t);

@@ -22,7 +22,8 @@ TEST_F(Music, CrossFadeEndsOnTheNextBarLine) {
         double fade, start;  // B's first bar line lies 1 s into its clip
         const char* text;
     };
-    const Case cases[] = {{45, 0.75, 0.25, "Play noraml bar fade : "}, {70, 1.5, 0.25, "Play lasts bar fade : "},
+    const Case cases[] = {{45, 0.75, 0.25, "Play noraml bar fade : "},
+                          {70, 1.5, 0.25, "Play lasts bar fade : "},
                           {10, 0.5, 0.5, "Play noraml bar fade : "}};
     for (const Case& c : cases) {
         PlayTo("A", c.frames, 0.05f);

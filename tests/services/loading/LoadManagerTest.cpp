@@ -1,5 +1,3 @@
-#include "services/loading/LoadManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
 #include "services/events/LogReporter.h"
+#include "services/loading/LoadManager.h"
 
 using namespace Tovasi;
 using Platform::TextAsset;
@@ -23,7 +22,8 @@ protected:
         LogReporter::SetIsRecord(false);
         dir = std::filesystem::temp_directory_path() / ("load_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "Resources");
-        for (const char* name : {"a", "b", "c", "d"}) std::ofstream(dir / "Resources" / (std::string(name) + ".txt")) << name;
+        for (const char* name : {"a", "b", "c", "d"})
+            std::ofstream(dir / "Resources" / (std::string(name) + ".txt")) << name;
         Platform::Resources::SetContentRoot(dir.string());
         capture = Platform::Log::AddCapture([this](Platform::LogLevel level, const std::string& line) {
             if (level == Platform::LogLevel::Error) errors.push_back(line);

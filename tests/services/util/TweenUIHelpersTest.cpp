@@ -62,7 +62,8 @@ TEST_F(TweenUIHelpersTest, TextFadeWalksItsStatesAndAShowCancelsTheOldLine) {
     Engine::Step(0.25f);
     EXPECT_EQ(fade->State(), TextFadeState::Display);
 
-    fade->Show("new", 1.0f, [&] { ++fadedIn; }, [&] { ++completed; });
+    fade->Show(
+        "new", 1.0f, [&] { ++fadedIn; }, [&] { ++completed; });
     EXPECT_EQ(text->GetText(), "new");
     EXPECT_FLOAT_EQ(text->GetColor().a, 0);
     Engine::StepFrames(2, 0.25f);  // in
@@ -115,8 +116,8 @@ TEST_F(TweenUIHelpersTest, StringDistancesAndSuffixes) {
         const char* t;
         int plain, transposed;
     };
-    const Case cases[] = {{"flaw", "lawn", 2, 2}, {"ab", "ba", 2, 1}, {"", "abc", 3, 3}, {"ca", "abc", 3, 3},
-                          {"日本", "本日", 2, 1}};
+    const Case cases[] = {
+        {"flaw", "lawn", 2, 2}, {"ab", "ba", 2, 1}, {"", "abc", 3, 3}, {"ca", "abc", 3, 3}, {"日本", "本日", 2, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(ZEBStringHelper::LevenshteinDistance(c.s, c.t), c.plain) << c.s << "/" << c.t;
         EXPECT_EQ(ZEBStringHelper::GetDamerauLevenshteinDistance(c.s, c.t), c.transposed) << c.s << "/" << c.t;

@@ -1,11 +1,10 @@
-#include "story/common/SimpleSpriteAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "story/common/SimpleSpriteAnimation.h"
 
 using namespace Tovasi;
 using Platform::SceneObject;

@@ -30,9 +30,7 @@ protected:
         Rules().clear();
     }
     // The record rules of this run (set before the facade first reads them).
-    static std::vector<RecordGameFlowData>& Rules() {
-        return Tovasi::SettingManager::I()->RecordSetting()->Infos;
-    }
+    static std::vector<RecordGameFlowData>& Rules() { return Tovasi::SettingManager::I()->RecordSetting()->Infos; }
     // A new launch: everything in memory goes, the save file stays.
     void Relaunch(std::vector<RecordGameFlowData> rules = {}) {
         Platform::Reset();

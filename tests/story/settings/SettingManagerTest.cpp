@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         Platform::Reset();
         Platform::Resources::SetContentRoot(std::string(TOVASI_TEST_FIXTURES) + "/settings");
-        m_capture = Platform::Log::AddCapture([this](Platform::LogLevel, const std::string& line) { lines.push_back(line); });
+        m_capture =
+            Platform::Log::AddCapture([this](Platform::LogLevel, const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         Platform::Log::RemoveCapture(m_capture);
