@@ -15,6 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
+#include "services/views/ViewManager.h"
 #include "services/events/UpdateManager.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
@@ -88,6 +89,20 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
         return true;
     });
     AddScene("Main");
+    AddStep("Views", [](Player& p) {
+        // The screen's stack of views, and the demo's UI panel shown on it.
+        auto views = Platform::Resources::Load<Platform::Prefab>("Views/Views");
+        Platform::SceneObject* root = views ? views->Instantiate() : nullptr;
+        ViewManager* manager = root ? root->GetComponent<ViewManager>() : nullptr;
+        if (!manager) {
+            p.Report("views: none in the content");
+            return true;
+        }
+        manager->Init();
+        if (auto panel = Platform::Resources::Load<Platform::Prefab>("Views/ViewPanel")) panel->Instantiate();
+        p.Report("views: " + root->Name());
+        return true;
+    });
     AddStep("Audio", [](Player&) {
         Audio::PlayTitleAudio();
         return true;

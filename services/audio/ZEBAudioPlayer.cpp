@@ -4,30 +4,10 @@
 
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
-#if __has_include("services/util/GameUtil.h")
 #include "services/util/GameUtil.h"
-#define TOVASI_AUDIO_HAS_GAMEUTIL 1
-#endif
 
 namespace Tovasi::Audio {
 
-namespace {
-// The game's scene-object maker (a new object on the parent's layer, parented, local
-// transform reset, with a new component) once the shared helper is built.
-template <class T>
-T* CreateSceneObject(const std::string& name, Platform::Transform* parent) {
-#ifdef TOVASI_AUDIO_HAS_GAMEUTIL
-    return GameUtil::CreateSceneObject<T>(name, parent);
-#else
-    Platform::SceneObject* obj = Platform::SceneObject::Create(name);
-    if (parent) {
-        obj->SetLayer(parent->Owner()->Layer());
-        obj->GetTransform()->SetParent(parent, false);
-    }
-    return obj->AddComponent<T>();
-#endif
-}
-}  // namespace
 
 ZEBAudioTrackPool* ZEBAudioPlayer::Pool() { return s_pool.get(); }
 
@@ -39,11 +19,11 @@ ZEBAudioPlayer* ZEBAudioPlayer::Generate(const std::string& name, Platform::Tran
     }();
     (void)registered;
     if (!s_pool || !s_pool->CanSpawn()) {
-        ZEBAudioTrack* asset = CreateSceneObject<ZEBAudioTrack>("audioTrack", root);
+        ZEBAudioTrack* asset = GameUtil::CreateSceneObject<ZEBAudioTrack>("audioTrack", root);
         s_pool = std::make_unique<ZEBAudioTrackPool>(asset, ZEBAudioTrackPool::DEFAULT_SPAWN_SIZE,
                                                      root ? root->Owner() : nullptr);
     }
-    ZEBAudioPlayer* player = CreateSceneObject<ZEBAudioPlayer>(name, root);
+    ZEBAudioPlayer* player = GameUtil::CreateSceneObject<ZEBAudioPlayer>(name, root);
     player->SetMixerGroup(std::move(group));
     if (genDefault) player->GenDefaultTrack(defaultTrackVolume);
     return player;
