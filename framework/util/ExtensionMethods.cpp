@@ -78,63 +78,26 @@ void ChangeLayer(SceneObject* obj, const SceneObject* parent) { ChangeLayerRec(o
 
 // ---- transforms ----
 
-void SetPositionX(Transform* t, float x) {
-    Vector3 p = t->Position();
-    p.x = x;
-    t->SetPosition(p);
+namespace {
+// `v` with one component (0 x, 1 y, 2 z) replaced.
+Vector3 WithAxis(Vector3 v, int axis, float value) {
+    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+    return v;
 }
-void SetPositionY(Transform* t, float y) {
-    Vector3 p = t->Position();
-    p.y = y;
-    t->SetPosition(p);
-}
-void SetPositionZ(Transform* t, float z) {
-    Vector3 p = t->Position();
-    p.z = z;
-    t->SetPosition(p);
-}
-void SetLocalPositionX(Transform* t, float x) {
-    Vector3 p = t->LocalPosition();
-    p.x = x;
-    t->SetLocalPosition(p);
-}
-void SetLocalPositionY(Transform* t, float y) {
-    Vector3 p = t->LocalPosition();
-    p.y = y;
-    t->SetLocalPosition(p);
-}
-void SetLocalPositionZ(Transform* t, float z) {
-    Vector3 p = t->LocalPosition();
-    p.z = z;
-    t->SetLocalPosition(p);
-}
-void SetLocalRotationX(Transform* t, float x) {
-    Vector3 e = t->LocalEulerAngles();
-    t->SetLocalEulerAngles(Vector3(x, e.y, e.z));
-}
-void SetLocalRotationY(Transform* t, float y) {
-    Vector3 e = t->LocalEulerAngles();
-    t->SetLocalEulerAngles(Vector3(e.x, y, e.z));
-}
-void SetLocalRotationZ(Transform* t, float z) {
-    Vector3 e = t->LocalEulerAngles();
-    t->SetLocalEulerAngles(Vector3(e.x, e.y, z));
-}
-void SetLocalScaleX(Transform* t, float x) {
-    Vector3 s = t->LocalScale();
-    s.x = x;
-    t->SetLocalScale(s);
-}
-void SetLocalScaleY(Transform* t, float y) {
-    Vector3 s = t->LocalScale();
-    s.y = y;
-    t->SetLocalScale(s);
-}
-void SetLocalScaleZ(Transform* t, float z) {
-    Vector3 s = t->LocalScale();
-    s.z = z;
-    t->SetLocalScale(s);
-}
+}  // namespace
+
+void SetPositionX(Transform* t, float x) { t->SetPosition(WithAxis(t->Position(), 0, x)); }
+void SetPositionY(Transform* t, float y) { t->SetPosition(WithAxis(t->Position(), 1, y)); }
+void SetPositionZ(Transform* t, float z) { t->SetPosition(WithAxis(t->Position(), 2, z)); }
+void SetLocalPositionX(Transform* t, float x) { t->SetLocalPosition(WithAxis(t->LocalPosition(), 0, x)); }
+void SetLocalPositionY(Transform* t, float y) { t->SetLocalPosition(WithAxis(t->LocalPosition(), 1, y)); }
+void SetLocalPositionZ(Transform* t, float z) { t->SetLocalPosition(WithAxis(t->LocalPosition(), 2, z)); }
+void SetLocalRotationX(Transform* t, float x) { t->SetLocalEulerAngles(WithAxis(t->LocalEulerAngles(), 0, x)); }
+void SetLocalRotationY(Transform* t, float y) { t->SetLocalEulerAngles(WithAxis(t->LocalEulerAngles(), 1, y)); }
+void SetLocalRotationZ(Transform* t, float z) { t->SetLocalEulerAngles(WithAxis(t->LocalEulerAngles(), 2, z)); }
+void SetLocalScaleX(Transform* t, float x) { t->SetLocalScale(WithAxis(t->LocalScale(), 0, x)); }
+void SetLocalScaleY(Transform* t, float y) { t->SetLocalScale(WithAxis(t->LocalScale(), 1, y)); }
+void SetLocalScaleZ(Transform* t, float z) { t->SetLocalScale(WithAxis(t->LocalScale(), 2, z)); }
 void SetLocalScaleXY(SceneObject* obj, float scale) {
     Vector3 s = obj->GetTransform()->LocalScale();
     obj->GetTransform()->SetLocalScale(Vector3(scale, scale, s.z));
