@@ -1,5 +1,6 @@
 #include "services/audio/AudioStartup.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "services/audio/AmbientManager.h"
@@ -50,8 +51,8 @@ std::string DescribeChannels() {
     ZEBMusicPlayer* music = ZEBMusicPlayer::Instance();
     out << "[Audio] music: ";
     if (music && music->IsPlaying())
-        out << music->PlayingAudio()->Key << " at " << FormatFloat(static_cast<float>(music->GetPlayheadSeconds()))
-            << " s\n";
+        out << music->PlayingAudio()->Key << " at "
+            << FormatFloat(static_cast<float>(std::round(music->GetPlayheadSeconds() * 1000.0) / 1000.0)) << " s\n";
     else
         out << "nothing\n";
     return out.str();

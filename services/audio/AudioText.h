@@ -19,8 +19,12 @@ inline std::string FormatText(const std::string& format, const std::vector<std::
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '{') {
             size_t close = format.find('}', i);
-            if (close != std::string::npos) {
-                size_t n = static_cast<size_t>(std::stoul(format.substr(i + 1, close - i - 1)));
+            size_t n = 0;
+            const char* first = format.data() + i + 1;
+            const char* last = format.data() + (close == std::string::npos ? i + 1 : close);
+            auto [end, ec] = std::from_chars(first, last, n);
+            // Only "{digits}" is a placeholder; anything else stays as written.
+            if (close != std::string::npos && close > i + 1 && ec == std::errc() && end == last) {
                 if (n < args.size()) out += args[n];
                 i = close;
                 continue;
