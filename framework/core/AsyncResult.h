@@ -75,14 +75,15 @@ private:
     T m_result{};
 };
 
-// Either an immediate value or a pending source, under one type.
-template <class T>
-class ValueResult : public IAsyncResult<T> {
+// Either an immediate value or a pending source, under one type. `Interface` is the result
+// interface it implements, `Self` the concrete class that OnCompleted hands back.
+template <class T, class Interface, class Self>
+class BasicValueResult : public Interface {
 public:
     using Listener = typename IAsyncResult<T>::Listener;
 
-    ValueResult(T result) : m_result(std::move(result)) {}
-    explicit ValueResult(std::shared_ptr<IAsyncResult<T>> asyncResult) : m_asyncResult(std::move(asyncResult)) {}
+    BasicValueResult(T result) : m_result(std::move(result)) {}
+    explicit BasicValueResult(std::shared_ptr<Interface> asyncResult) : m_asyncResult(std::move(asyncResult)) {}
 
     void AddOnComplete(const Listener& listener) override {
         if (m_asyncResult) m_asyncResult->AddOnComplete(listener);
@@ -95,49 +96,31 @@ public:
     T Result() const override { return m_asyncResult ? m_asyncResult->Result() : m_result; }
 
     // Calls `onComplete` now when the value is there, else when it arrives.
-    ValueResult OnCompleted(const Listener& onComplete) const {
+    Self OnCompleted(const Listener& onComplete) const {
         if (m_asyncResult && !m_asyncResult->IsCompleted())
             m_asyncResult->AddOnComplete(onComplete);
         else
             onComplete(Result());
-        return *this;
+        return static_cast<const Self&>(*this);
     }
 
-private:
-    std::shared_ptr<IAsyncResult<T>> m_asyncResult;
+protected:
+    std::shared_ptr<Interface> m_asyncResult;
     T m_result{};
 };
 
 template <class T>
-class SyncableValueResult : public ISyncableAsyncResult<T> {
+class ValueResult : public BasicValueResult<T, IAsyncResult<T>, ValueResult<T>> {
 public:
-    using Listener = typename IAsyncResult<T>::Listener;
+    using BasicValueResult<T, IAsyncResult<T>, ValueResult<T>>::BasicValueResult;
+};
 
-    SyncableValueResult(T result) : m_result(std::move(result)) {}
-    explicit SyncableValueResult(std::shared_ptr<ISyncableAsyncResult<T>> asyncResult)
-        : m_asyncResult(std::move(asyncResult)) {}
+template <class T>
+class SyncableValueResult : public BasicValueResult<T, ISyncableAsyncResult<T>, SyncableValueResult<T>> {
+public:
+    using BasicValueResult<T, ISyncableAsyncResult<T>, SyncableValueResult<T>>::BasicValueResult;
 
-    T Wait() override { return m_asyncResult ? m_asyncResult->Wait() : m_result; }
-    void AddOnComplete(const Listener& listener) override {
-        if (m_asyncResult) m_asyncResult->AddOnComplete(listener);
-    }
-    void RemoveOnComplete(const Listener& listener) override {
-        if (m_asyncResult) m_asyncResult->RemoveOnComplete(listener);
-    }
-    bool IsCompleted() const override { return m_asyncResult ? m_asyncResult->IsCompleted() : true; }
-    T Result() const override { return m_asyncResult ? m_asyncResult->Result() : m_result; }
-
-    SyncableValueResult OnCompleted(const Listener& onComplete) const {
-        if (m_asyncResult && !m_asyncResult->IsCompleted())
-            m_asyncResult->AddOnComplete(onComplete);
-        else
-            onComplete(Result());
-        return *this;
-    }
-
-private:
-    std::shared_ptr<ISyncableAsyncResult<T>> m_asyncResult;
-    T m_result{};
+    T Wait() override { return this->m_asyncResult ? this->m_asyncResult->Wait() : this->m_result; }
 };
 
 struct AsyncOperationHelper {

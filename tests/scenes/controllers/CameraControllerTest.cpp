@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "PanoramicCameraTest.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -18,19 +19,10 @@ using namespace Platform;
 using namespace Tovasi;
 using namespace Tovasi::Controllers;
 
-class CameraControllerTest : public ::testing::Test {
+class CameraControllerTest : public PanoramicCameraTest {
 protected:
-    CameraController* cc = nullptr;
-    Camera* cam = nullptr;
     void SetUp() override {
-        Reset();
-        Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
-        UpdateManager::I();
-        auto* o = SceneObject::Create("PanoramicCamera");
-        o->SetTag("MainCamera");
-        cam = o->AddComponent<Camera>();
-        cc = CameraController::I();
-        ASSERT_NE(cc, nullptr);
+        PanoramicCameraTest::SetUp();
         Engine::Step(0.016f);
     }
     float Pitch() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "PanoramicCameraTest.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -34,21 +35,11 @@ struct Npc : INPCCameraTarget {
 };
 }  // namespace
 
-class CameraMoveTest : public ::testing::Test {
+class CameraMoveTest : public PanoramicCameraTest {
 protected:
-    CameraController* cc = nullptr;
-    Camera* cam = nullptr;
     ControllerSetting* setting = nullptr;
     void SetUp() override {
-        Reset();
-        Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
-        UpdateManager::I();
-        auto* o = SceneObject::Create("PanoramicCamera");
-        o->SetTag("MainCamera");
-        cam = o->AddComponent<Camera>();
-        cam->fieldOfView = 60;
-        cc = CameraController::I();
-        ASSERT_NE(cc, nullptr);
+        PanoramicCameraTest::SetUp();
         setting = ControllerSetting::Get();
         setting->PuzzleShowDuration = {0.6f, 1.0f};
         SceneObject::Create("Input")->AddComponent<Inputs::InputManager>();
