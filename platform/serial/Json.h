@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -301,6 +302,14 @@ struct JsonUtility {
         return value;
     }
     static bool Parse(const std::string& text, Json& out, const std::string& where = {});
+    // Parses without logging: false with the reason in `error` when the text is not JSON or
+    // nests deeper than MaxDepth. Every reader of outside JSON goes through here.
+    static bool TryParse(std::string_view text, Json& out, std::string* error = nullptr);
+    // Arrays and objects nested deeper than this are refused before they are parsed, so a
+    // hostile file cannot exhaust the stack of the parser or of the readers after it.
+    static constexpr int MaxDepth = 256;
+    // True when no array or object in `text` nests deeper than `limit` (strings are skipped).
+    static bool NestingWithin(std::string_view text, int limit);
 };
 
 }  // namespace Platform
