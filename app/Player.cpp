@@ -17,6 +17,8 @@
 #include "services/audio/AudioStartup.h"
 #include "services/views/ViewManager.h"
 #include "services/events/UpdateManager.h"
+#include "services/input/InputManager.h"
+#include "story/save/DeviceCacher.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
 
@@ -101,6 +103,12 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
         manager->Init();
         if (auto panel = Platform::Resources::Load<Platform::Prefab>("Views/ViewPanel")) panel->Instantiate();
         p.Report("views: " + root->Name());
+        return true;
+    });
+    AddStep("Input", [](Player& p) {
+        // The motion choice is kept in the device record of the save.
+        Inputs::InputManager::SetMotionSaver(&GameFlow::DeviceCacher::SaveMotion);
+        p.Report(std::string("input: motion control ") + (GameFlow::DeviceCacher::IsMotion() ? "on" : "off"));
         return true;
     });
     AddStep("Audio", [](Player&) {

@@ -14,6 +14,7 @@
 #include "scenes/controllers/WalkPatternHelper.h"
 #include "services/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "services/views/ViewManager.h"
 
 namespace Tovasi::Controllers {
 
@@ -25,7 +26,6 @@ using Platform::Vector3;
 namespace {
 struct ControllerState {
     Platform::Ref<CameraController> controller;
-    std::function<Platform::Camera*()> source;
     std::shared_ptr<ControllerSetting> fallback;
 };
 ControllerState& S() {
@@ -102,12 +102,12 @@ Vector3 GyroscopeCamera::LimitEulerAngle(Vector3 e) {
 
 // ---- controller ----
 
-void CameraController::SetCameraSource(std::function<Platform::Camera*()> source) { S().source = std::move(source); }
-
 CameraController* CameraController::I() {
     auto& s = S();
     if (CameraController* c = s.controller.Get()) return c;
-    Platform::Camera* cam = s.source ? s.source() : Platform::Camera::Main();
+    // The camera of the panoramic view, whichever camera carries the main tag.
+    ViewManager* views = Platform::FindObjectOfType<ViewManager>(true);
+    Platform::Camera* cam = views ? views->PanoramicView().Camera() : nullptr;
     if (!cam) {
         Platform::Log::Error("Error : There is no main camera, can't generate camera controlller correctly.");
         return nullptr;
@@ -252,7 +252,20 @@ float CameraController::FocusDuration(float angle, float angSpeed) {
 Platform::TweenPtr CameraController::FocusTo(Vector3 endEuler, float duration, Platform::Ease ease, bool lockInput) {
     Platform::Transform* t = CameraTransform();
     Platform::Ref<CameraController> self(this);
-    auto tw = Platform::DORotateQuaternion(t, Quaternion::Euler(endEuler), duration);
+    Platform::Ref<Platform::Transform> tr(t);
+    // The Euler angles turn, each the shortest way, so the roll stays 0 all along the turn
+    // (an interpolated orientation would tilt the view in between).
+    auto tw = Platform::Tweens::To<Vector3>([tr] { return tr ? tr->EulerAngles() : Vector3{}; },
+                                            [tr](const Vector3& e) {
+                                                if (tr) tr->SetEulerAngles(e);
+                                            },
+                                            endEuler, duration);
+    tw->SetEvaluator([](const Vector3& from, const Vector3& to, float k) {
+        return Vector3{from.x + Platform::Mathf::DeltaAngle(from.x, to.x) * k,
+                       from.y + Platform::Mathf::DeltaAngle(from.y, to.y) * k,
+                       from.z + Platform::Mathf::DeltaAngle(from.z, to.z) * k};
+    });
+    tw->SetTarget(t);
     tw->SetEase(ease);
     // One callback per slot: the focus flag and the input lock share them.
     constexpr auto LOCK = Inputs::LockType(11);

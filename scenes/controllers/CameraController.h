@@ -58,8 +58,6 @@ public:
 
     // The controller on the panoramic view's camera, added on first use.
     static CameraController* I();
-    // Where the panoramic view's camera comes from (the views install it; the main camera until then).
-    static void SetCameraSource(std::function<Platform::Camera*()> source);
 
     Platform::Camera* MainCamera() override;
     Platform::Transform* CameraTransform();

@@ -8,10 +8,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Camera.h"
+#include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/controllers/CameraController.h"
 #include "services/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "services/views/ViewManager.h"
 
 namespace Tovasi::Controllers {
 
@@ -36,6 +39,31 @@ std::string Orientation() {
                   c->MainCamera()->fieldOfView);
     return buf;
 }
+
+std::string PathOf(const Platform::Camera* cam) { return cam ? cam->Owner()->HierarchyPath() : "none"; }
+
+// The screen's views: those of the start-up when it made them, else the content's own.
+ViewManager* EnsureViews() {
+    if (auto* vm = Platform::FindObjectOfType<ViewManager>(true)) return vm;
+    auto prefab = Platform::Resources::Load<Platform::Prefab>("Views/Views");
+    Platform::SceneObject* root = prefab ? prefab->Instantiate() : nullptr;
+    ViewManager* vm = root ? root->GetComponent<ViewManager>() : nullptr;
+    if (vm) vm->Init();
+    return vm;
+}
+
+// Named scene objects are placed through the panoramic camera; UI rects as the script player does.
+bool ResolveThroughPanoramicCamera(const std::string& path, Platform::Vector2& screen) {
+    Platform::SceneObject* obj = Platform::SceneObject::Find(path);
+    CameraController* c = CameraController::I();
+    Platform::Camera* cam = c ? c->MainCamera() : nullptr;
+    if (!obj || !cam || dynamic_cast<Platform::RectTransform*>(obj->GetTransform()))
+        return Platform::InputScriptPlayer::DefaultResolve(path, screen);
+    Platform::Vector3 p = cam->WorldToScreenPoint(obj->GetTransform()->Position());
+    if (p.z <= 0) return false;  // behind the camera
+    screen = {p.x, p.y};
+    return true;
+}
 }  // namespace
 
 void ClickReporter::OnClick() {
@@ -53,16 +81,26 @@ int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float f
         return 1;
     }
     UpdateManager::I();
+    ViewManager* views = EnsureViews();
+    if (!views) {
+        out << "no views in the content\n";
+        return 1;
+    }
     if (!Platform::SceneManager::LoadScene("PanoramicTest")) {
         out << "cannot load scene PanoramicTest\n";
         return 1;
     }
+    // The scene is shown as a panorama would be on entering it.
+    views->PanoramicView().SetAlpha(1);
     auto* im = Inputs::InputManager::I();
     im->Init(true);
     im->SetInputFXMode(Inputs::InputFXMode::Ingame);
-    CameraController::I();
+    CameraController* controller = CameraController::I();
+    out << "panoramic camera: " << PathOf(controller ? controller->MainCamera() : nullptr)
+        << ", click effects camera: " << PathOf(im->IngameClickFX().TransferCamera()) << "\n";
     ClickReporter::SetListener([&out](ClickReporter* r) { out << "click " << r->Owner()->HierarchyPath() << "\n"; });
     Platform::InputScriptPlayer player;
+    player.SetResolver(&ResolveThroughPanoramicCamera);
     player.onCommand = [&out](const Platform::ScriptCommand& c) {
         out << "line " << c.line << " | " << Orientation() << "\n";
     };

@@ -16,11 +16,33 @@ const bool InputFXHandler::s_ruleMatrix[3][3] = {
     {false, false, false},  // ZoomEnd
 };
 
+void InputFX::Awake() {
+    Behaviour::Awake();
+    BindParticle();
+}
+
+bool InputFX::BindParticle() {
+    if (m_particle) return true;
+    Platform::ParticleSystem* ps = GetComponent<Platform::ParticleSystem>();
+    if (!ps) return false;
+    m_particle = ps;
+    // Notified when the particles stop, rather than the object being disabled or destroyed.
+    ps->stopAction = Platform::ParticleSystemStopAction::Callback;
+    ps->OnParticleSystemStopped.Add({this, &InputFX::OnStopped});
+    return true;
+}
+
 void InputFX::Play(Platform::Vector3 worldPoint) {
     GetTransform()->SetPosition(worldPoint);
     m_playing = true;
-    CancelInvoke();
-    Invoke([this] { OnParticleSystemStopped(); }, m_duration);
+    if (!BindParticle()) {
+        // Nothing to play: the effect goes straight back rather than staying out of its pool.
+        if (!m_warned) Platform::Log::Error("[InputFX] " + Owner()->Name() + " has no particle system");
+        m_warned = true;
+        OnParticleSystemStopped();
+        return;
+    }
+    m_particle->Play();
 }
 
 void InputFX::OnParticleSystemStopped() {
@@ -51,7 +73,8 @@ InputFX* InputFXObjPool::Get() {
 }
 
 void InputFXObjPool::Recycle(InputFX* fx) {
-    if (!Platform::IsLive(fx)) return;
+    Platform::Ref<InputFX> ref(fx);
+    if (!ref) return;
     if (Platform::SceneObject* root = m_root.Get()) fx->GetTransform()->SetParent(root->GetTransform(), false);
     fx->UnregisterRecycle({&m_owner, &Owner::OnRecycle});
     m_pool.emplace_back(fx);

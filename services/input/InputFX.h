@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/ObjectPool.h"
+#include "platform/animation/ParticleSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Delegate.h"
 #include "platform/math/Vector.h"
@@ -19,26 +20,32 @@ PLATFORM_ENUM(InputFXState, Default, Panoramic, Painting)
 enum class InputFXEvent { Click = 0, DragEnd = 1, ZoomEnd = 2 };
 PLATFORM_ENUM(InputFXEvent, Click, DragEnd, ZoomEnd)
 
-// One feedback effect object: plays its particles at a point and reports when they stopped.
+// One feedback effect object: plays its particle system at a point and reports to its pool
+// when the particles have stopped.
 class InputFX : public Platform::Behaviour {
 public:
-    // How long the particles play, seconds.
-    float m_duration = 0.5f;
-
     void Play(Platform::Vector3 worldPoint);
     bool IsPlaying() const { return m_playing; }
+    Platform::ParticleSystem* Particle() const { return m_particle.Get(); }
     void RegisterRecycle(const Platform::Delegate<void(InputFX*)>& callback) { m_recycleAction.Add(callback); }
     void UnregisterRecycle(const Platform::Delegate<void(InputFX*)>& callback) { m_recycleAction.Remove(callback); }
     // The particles have stopped.
     void OnParticleSystemStopped();
 
     template <class V>
-    void Reflect(V& v) {
-        v("m_duration", m_duration);
-    }
+    void Reflect(V&) {}
+
+protected:
+    void Awake() override;
 
 private:
+    // Takes the object's particle system and has it report its stop here.
+    bool BindParticle();
+    void OnStopped(Platform::ParticleSystem*) { OnParticleSystemStopped(); }
+
+    Platform::Ref<Platform::ParticleSystem> m_particle;
     bool m_playing = false;
+    bool m_warned = false;
     Platform::Event<InputFX*> m_recycleAction;
 };
 
@@ -74,6 +81,8 @@ public:
         return *this;
     }
     ~InputFXHandler();
+    // The camera whose screen points the effects are placed at.
+    Platform::Camera* TransferCamera() const { return m_transferCamera.Get(); }
 
     void Init(Platform::SceneObject* root, Platform::Camera* camera);
     void SetState(InputFXState state) { m_state = state; }

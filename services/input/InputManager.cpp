@@ -12,6 +12,7 @@
 #include "services/input/MotionHandler.h"
 #include "services/input/Touch.h"
 #include "services/input/TouchHandler.h"
+#include "services/views/ViewManager.h"
 
 namespace Tovasi::Inputs {
 
@@ -28,6 +29,8 @@ Hooks& H() {
     static Hooks* h = [] {
         auto* hooks = new Hooks();
         Platform::RegisterReset([hooks] {
+            hooks->saveMotion = nullptr;
+            hooks->panoramicOpaque = nullptr;
             hooks->fallback.reset();
             hooks->warned = false;
         });
@@ -79,7 +82,9 @@ void InputManager::Init(bool motionEnabled) {
         m_initialized = true;
     }
     if (MotionHandler* mh = m_motionHandler.Get()) mh->SetEnabled(motionEnabled);
-    Platform::Camera* uiCamera = Platform::Camera::Main();
+    // The effects are drawn on the UI layer: their screen points go through the UI view's camera.
+    ViewManager* views = Platform::FindObjectOfType<ViewManager>(true);
+    Platform::Camera* uiCamera = views ? views->UIView().Camera() : nullptr;
     m_fxIngameClick.Init(Owner(), uiCamera);
     m_fxOutgameClick.Init(Owner(), uiCamera);
     SetInputFXMode(InputFXMode::Outgame);
@@ -150,7 +155,7 @@ Platform::EventSystem* InputManager::Dispatcher() {
 Platform::RaycastResult InputManager::FindCastResult(Touch* touch, int mask) {
     if (!touch) return {};
     if (touch->updateTick == m_recordRaycastTick && mask == everything) {
-        auto it = m_touchRaycastCache.find(touch);
+        auto it = m_touchRaycastCache.find(touch->generation);
         if (it != m_touchRaycastCache.end()) return it->second;
     }
     Platform::PointerEventData e;
@@ -169,7 +174,7 @@ Platform::RaycastResult InputManager::FindCastResult(Touch* touch, int mask) {
     m_RaycastResultCache.clear();
     if (touch->updateTick != m_recordRaycastTick) m_touchRaycastCache.clear();
     if (mask == everything) {
-        m_touchRaycastCache[touch] = result;
+        m_touchRaycastCache[touch->generation] = result;
         m_recordRaycastTick = touch->updateTick;
     }
     return result;

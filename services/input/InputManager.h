@@ -116,7 +116,9 @@ private:
     InputFXHandler* m_fxTargetClick = nullptr;
     InputFXMode m_inputFXMode = InputFXMode::Outgame;
     std::vector<Platform::RaycastResult> m_RaycastResultCache;
-    std::unordered_map<const Touch*, Platform::RaycastResult> m_touchRaycastCache;
+    // Keyed by the record's generation, never its address: a record made or reused at a freed
+    // one's address is another pointer.
+    std::unordered_map<uint64_t, Platform::RaycastResult> m_touchRaycastCache;
     uint64_t m_recordRaycastTick = UINT64_MAX;
     std::vector<Platform::SceneObject*> m_eventChainList;
     Platform::Ref<Platform::Camera> m_cameraCache;

@@ -4,6 +4,11 @@
 
 namespace Tovasi::Inputs {
 
+uint64_t Touch::NextGeneration() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Touch::Reset() { *this = Touch(); }
 
 void Touch::Fill(const Platform::Touch& t, uint64_t tick, float dt, float screenWidth) {
@@ -64,6 +69,7 @@ Touch* TouchPool::FindOrCreateTouch(int fingerId) {
         freeTouches.pop_back();
     }
     t->fingerId = fingerId;
+    t->generation = Touch::NextGeneration();
     usedTouches.push_back(t);
     return t;
 }

@@ -36,8 +36,12 @@ public:
     float pressure = 0;
     float radius = 0;
     float radiusVariance = 0;
+    // Never the same for two records, nor for one record before and after it is handed to
+    // another finger: what code keeping a record across calls checks it against.
+    uint64_t generation = NextGeneration();
 
     void Reset();
+    static uint64_t NextGeneration();
     // Fills the record from a platform touch of this tick; `screenWidth` corrects negative x.
     void Fill(const Platform::Touch& t, uint64_t tick, float dt, float screenWidth);
 };

@@ -166,13 +166,27 @@ void DragBehaviour::TouchEnded(Touch* touch) {
 
 // ---- pinch ----
 
+void ZoomBehaviour::DropStale() {
+    // The records belong to the handler's pool; without it none of them is ours any more.
+    if (!m_touchHandler) {
+        m_touchQueue.clear();
+        return;
+    }
+    // A freed record is reset, and a reused one handed to its new finger, each with a new
+    // generation: an entry whose generation changed stands for a finger that is gone.
+    std::erase_if(m_touchQueue, [](const QueuedTouch& q) { return q.touch->generation != q.generation; });
+}
+
 void ZoomBehaviour::TouchBegan(Touch* touch) {
-    if (touch->fingerId >= 0) m_touchQueue.push_back(touch);
+    if (touch->fingerId < 0) return;
+    DropStale();
+    m_touchQueue.push_back({touch, touch->generation});
 }
 
 void ZoomBehaviour::TouchEnded(Touch* touch) {
     if (touch->fingerId < 0) return;
-    std::erase(m_touchQueue, touch);
+    std::erase_if(m_touchQueue, [touch](const QueuedTouch& q) { return q.touch == touch; });
+    DropStale();
     if (!m_touchQueue.empty()) return;
     if (m_isZoom) {
         ZoomEndEvent end;
@@ -186,11 +200,12 @@ void ZoomBehaviour::TouchMoved(Touch*) {
     uint64_t tick = UpdateManager::CurrentTick();
     if (m_currentTick == tick) return;
     m_currentTick = tick;
+    DropStale();
     if (m_touchQueue.size() < 2) return;
     InputSettings* s = InputManager::Settings();
     if (!s) return;
-    Touch* a = m_touchQueue[0];
-    Touch* b = m_touchQueue[1];
+    Touch* a = m_touchQueue[0].touch;
+    Touch* b = m_touchQueue[1].touch;
     float dLast = Platform::Vector2::Distance(a->lastPosition, b->lastPosition);
     float dNow = Platform::Vector2::Distance(a->position, b->position);
     float scale = dLast == 0 ? 1.0f : dNow / dLast;

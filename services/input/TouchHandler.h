@@ -78,7 +78,7 @@ private:
     float m_touchBeganTime = 0;
     Platform::Vector2 m_touchBeganPosition;
     ClickEvent m_touchEventCache;
-    TouchHandler* m_touchHandler = nullptr;
+    Platform::Ref<TouchHandler> m_touchHandler;
 };
 
 // One moving finger turns the camera (DragEvent); every touch end raises DragEndEvent.
@@ -102,7 +102,7 @@ private:
     Platform::Vector3 m_rotationDeltaCache;
     DragEvent m_dragEventCache;
     DragEndEvent m_dragEndEventCache;
-    TouchHandler* m_touchHandler = nullptr;
+    Platform::Ref<TouchHandler> m_touchHandler;
 };
 
 // Two fingers pinching change the field of view (ZoomEvent); the end of the pinch raises ZoomEndEvent.
@@ -118,11 +118,19 @@ public:
     void Reflect(V&) {}
 
 private:
-    std::vector<Touch*> m_touchQueue;
+    // A record in the queue, with the generation it had when its finger began.
+    struct QueuedTouch {
+        Touch* touch;
+        uint64_t generation;
+    };
+    // Drops entries whose finger ended unheard (their record may stand for another finger now).
+    void DropStale();
+
+    std::vector<QueuedTouch> m_touchQueue;
     uint64_t m_currentTick = UINT64_MAX;
     bool m_isZoom = false;
     ZoomEvent m_zoomEventCache;
-    TouchHandler* m_touchHandler = nullptr;
+    Platform::Ref<TouchHandler> m_touchHandler;
 };
 
 }  // namespace Tovasi::Inputs

@@ -10,21 +10,31 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
 #include "services/events/UpdateManager.h"
+#include "services/views/ViewManager.h"
 
-// A fresh run on the demo content with a main camera and its panoramic controller.
+// A fresh run on the demo content with the panoramic view's camera and its controller.
 class PanoramicCameraTest : public ::testing::Test {
 protected:
     Tovasi::Controllers::CameraController* cc = nullptr;
     Platform::Camera* cam = nullptr;
 
+    // A view manager whose panoramic view shows through a new camera named `name`.
+    static Platform::Camera* MakePanoramicView(const std::string& name) {
+        auto* o = Platform::SceneObject::Create(name);
+        auto* c = o->AddComponent<Platform::Camera>();
+        c->fieldOfView = 60;
+        auto* viewCamera = o->AddComponent<Tovasi::ViewCamera>();
+        viewCamera->Camera = c;
+        auto* views = Platform::SceneObject::Create("Views")->AddComponent<Tovasi::ViewManager>();
+        views->PanoramicView().Bind(viewCamera, nullptr);
+        return c;
+    }
+
     void SetUp() override {
         Platform::Reset();
         Platform::Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
         Tovasi::UpdateManager::I();
-        auto* o = Platform::SceneObject::Create("PanoramicCamera");
-        o->SetTag("MainCamera");
-        cam = o->AddComponent<Platform::Camera>();
-        cam->fieldOfView = 60;
+        cam = MakePanoramicView("PanoramicCamera");
         cc = Tovasi::Controllers::CameraController::I();
         ASSERT_NE(cc, nullptr);
     }

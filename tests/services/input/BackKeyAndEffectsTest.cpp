@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/Reset.h"
@@ -32,8 +33,11 @@ protected:
         auto* cam = camObj->AddComponent<Camera>();
         cam->orthographic = true;
         root = SceneObject::Create("Input");
-        base = SceneObject::Create("ClickFX")->AddComponent<InputFX>();
-        base->m_duration = 0.5f;
+        auto* fxObj = SceneObject::Create("ClickFX");
+        auto* particles = fxObj->AddComponent<ParticleSystem>();
+        particles->duration = 0.3f;
+        particles->startLifetime = 0.2f;
+        base = fxObj->AddComponent<InputFX>();
         fx.Base = base;
         fx.Init(root, cam);
     }
