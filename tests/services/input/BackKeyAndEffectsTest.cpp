@@ -120,6 +120,46 @@ TEST_F(InputEffectsTest, ClearPoolKeepsThePlayingEffectWhichReturnsWhenDone) {
     EXPECT_TRUE(kept->IsPlaying());
 }
 
+TEST_F(InputEffectsTest, EffectLastsAsLongAsItsParticles) {
+    fx.Play(InputFXEvent::Click, {1, 1});
+    InputFX* playing = nullptr;
+    for (InputFX* f : Copies())
+        if (f->IsPlaying()) playing = f;
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(playing->Particle(), nullptr);
+    EXPECT_TRUE(playing->Particle()->IsPlaying());
+    // 0.3 s of emission and 0.2 s particle lives: still out of the pool at 0.4 s, back by 0.6 s.
+    Engine::StepFrames(20, DT);
+    EXPECT_TRUE(playing->IsPlaying());
+    EXPECT_EQ(fx.Pool()->IdleCount(), 1);
+    Engine::StepFrames(10, DT);
+    EXPECT_FALSE(playing->IsPlaying());
+    EXPECT_EQ(fx.Pool()->IdleCount(), 2);
+    // Particles stopped early bring their effect back at once.
+    fx.Play(InputFXEvent::Click, {1, 1});
+    ASSERT_EQ(fx.Pool()->IdleCount(), 1);
+    for (InputFX* f : Copies())
+        if (f->IsPlaying()) f->Particle()->Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_EQ(fx.Pool()->IdleCount(), 2);
+}
+
+TEST_F(InputEffectsTest, EffectWithoutParticlesReportsAndComesStraightBack) {
+    std::vector<std::string> errors;
+    int capture = Log::AddCapture([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    InputFXHandler bare;
+    bare.Base = SceneObject::Create("BareFX")->AddComponent<InputFX>();
+    bare.Init(root, nullptr);
+    for (int i = 0; i < 5; ++i) bare.Play(InputFXEvent::Click, {1, 1});
+    Log::RemoveCapture(capture);
+    EXPECT_EQ(bare.Pool()->MaxInitializeCount, 2) << "never out of the pool, so it never grows";
+    EXPECT_EQ(bare.Pool()->IdleCount(), 2);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("has no particle system"), std::string::npos);
+}
+
 TEST_F(InputEffectsTest, HandlerWithoutTemplateReportsAndPlaysNothing) {
     std::vector<std::string> errors;
     int capture = Log::AddCapture([&](LogLevel level, const std::string& line) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
@@ -164,4 +166,101 @@ TEST_F(InputPathTest, BackKeyReachesOnlyTheHighestPriority) {
     Input::TapKey(KeyCode::Escape);  // the empty Tutorial entry swallows it
     Engine::StepFrames(2, 0.016f);
     EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(InputPathTest, MovesMeasureAgainstTheSampleBeforeLast) {
+    auto* handler = FindObjectOfType<TouchHandler>();
+    ASSERT_NE(handler, nullptr);
+    Input::BeginTouch(0, {100, 100});
+    Engine::Step(0.016f);
+    // p0 100, then p1 110, p2 130, p3 160, then held at p3.
+    struct Case {
+        float x;
+        float delta;
+    } cases[] = {{110, 10}, {130, 30}, {160, 50}, {160, 30}, {160, 0}};
+    for (const Case& c : cases) {
+        Input::MoveTouch(0, {c.x, 100});
+        Engine::Step(0.016f);
+        Inputs::Touch* t = handler->GetTouchByFingerId(0);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->phase, TouchPhase::Moved);
+        EXPECT_FLOAT_EQ(t->deltaPosition.x, c.delta) << c.x;
+    }
+}
+
+TEST_F(InputPathTest, FingerThePlatformStopsReportingEndsInTheNextFrame) {
+    auto* handler = FindObjectOfType<TouchHandler>();
+    std::vector<int> dragEnds;
+    DomainEvents::Register<DragEndEvent>(DomainListener<DragEndEvent>::Lambda(
+        [&](const DragEndEvent& e) { dragEnds.push_back(e.Touch->fingerId); }, im));
+    Input::BeginTouch(3, ScreenOf(hat));
+    Engine::Step(0.016f);
+    Input::DropTouch(3);
+    Engine::Step(0.016f);
+    ASSERT_EQ(handler->TouchCount(), 1);
+    EXPECT_EQ(handler->GetTouch(0)->fingerId, 3);
+    EXPECT_EQ(handler->GetTouch(0)->phase, TouchPhase::Ended);
+    EXPECT_EQ(dragEnds, std::vector<int>{3});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Hat", "NPC", "OnClicked"}));  // short and still: a tap
+    Engine::Step(0.016f);
+    EXPECT_EQ(handler->TouchCount(), 0);
+    EXPECT_EQ(handler->GetTouchByFingerId(3), nullptr);
+    EXPECT_EQ(dragEnds.size(), 1u);
+}
+
+TEST_F(InputPathTest, PinchNeverUsesARecordWhoseFingerEndedUnheard) {
+    int zoomEnds = 0;
+    DomainEvents::Register<ZoomEndEvent>(
+        DomainListener<ZoomEndEvent>::Lambda([&](const ZoomEndEvent&) { ++zoomEnds; }, im));
+    auto pinch = [&](int a, int b) {
+        Input::BeginTouch(a, {300, 300});
+        Input::BeginTouch(b, {500, 300});
+        Engine::Step(0.016f);
+        for (int i = 1; i <= 3; ++i) {
+            Input::MoveTouch(a, {300.0f - 10 * i, 300});
+            Input::MoveTouch(b, {500.0f + 10 * i, 300});
+            Engine::Step(0.016f);
+        }
+    };
+    // The pinch's fingers lift while the behaviour is switched off: it never hears their ends,
+    // and their records go back to the pool.
+    pinch(1, 2);
+    zoom->SetEnabled(false);
+    Input::EndTouch(1);
+    Input::EndTouch(2);
+    Engine::StepFrames(2, 0.016f);
+    zoom->SetEnabled(true);
+    zooms.clear();
+    // One finger then takes a freed record and drags: that is no pinch.
+    Input::BeginTouch(5, {100, 100});
+    Engine::Step(0.016f);
+    for (int i = 1; i <= 4; ++i) {
+        Input::MoveTouch(5, {100.0f + 15 * i, 120.0f + 5 * i});
+        Engine::Step(0.016f);
+    }
+    Input::EndTouch(5);
+    Engine::StepFrames(2, 0.016f);
+    EXPECT_TRUE(zooms.empty());
+    // A real pinch afterwards zooms and ends once.
+    zoomEnds = 0;
+    pinch(6, 7);
+    EXPECT_FALSE(zooms.empty());
+    Input::EndTouch(6);
+    Input::EndTouch(7);
+    Engine::StepFrames(2, 0.016f);
+    EXPECT_EQ(zoomEnds, 1);
+}
+
+TEST_F(InputPathTest, RaycastCacheNeverAnswersForAnotherPointerAtTheSameAddress) {
+    // A UI pointer turned into a record, then another pointer in the same frame whose record
+    // takes the first one's place in memory.
+    auto record = std::make_unique<Inputs::Touch>();
+    record->position = ScreenOf(hat);
+    record->updateTick = UpdateManager::CurrentTick();
+    EXPECT_EQ(im->FindCastResult(record.get()).gameObject.Get(), hat);
+    EXPECT_EQ(im->FindCastResult(record.get()).gameObject.Get(), hat);  // the cached answer
+    *record = Inputs::Touch();
+    record->position = {5, 5};
+    record->updateTick = UpdateManager::CurrentTick();
+    EXPECT_EQ(im->FindCastResult(record.get()).gameObject.Get(), nullptr);
 }
