@@ -3,12 +3,15 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "PanoramicCameraTest.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
@@ -109,4 +112,93 @@ TEST_F(CameraControllerTest, ScriptRunTapsNamedObjectsAndReportsTheCamera) {
     EXPECT_NE(s.find("click NPC_Painter/Hat\nclick NPC_Painter\n"), std::string::npos) << s;
     EXPECT_NE(s.find("end | camera pitch"), std::string::npos) << s;
     EXPECT_EQ(s.find("yaw 0.00 roll 0.00 fov 60.00\n", s.find("end |")), std::string::npos) << s;  // the drag turned it
+}
+
+namespace {
+// A point 10 units from the origin along the forward of the Euler angles (pitch, yaw).
+Vector3 Toward(float pitch, float yaw) { return Quaternion::Euler(pitch, yaw, 0) * Vector3{0, 0, 10}; }
+float Wrapped(float a) { return Mathf::DeltaAngle(0, a); }
+}  // namespace
+
+TEST_F(CameraControllerTest, ControllerSitsOnThePanoramicViewsCameraNotTheTaggedOne) {
+    Reset();
+    Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
+    UpdateManager::I();
+    auto* tagged = SceneObject::Create("Tagged");
+    tagged->SetTag("MainCamera");
+    tagged->AddComponent<Camera>();
+    std::vector<std::string> errors;
+    int capture = Log::AddCapture([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    EXPECT_EQ(CameraController::I(), nullptr);  // no views yet: no panoramic camera
+    Log::RemoveCapture(capture);
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          "Error : There is no main camera, can't generate camera controlller correctly."});
+    Camera* pano = MakePanoramicView("Pano");
+    CameraController* c = CameraController::I();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->MainCamera(), pano);
+    EXPECT_EQ(tagged->GetComponent<CameraController>(), nullptr);
+    EXPECT_EQ(CameraController::I(), c);
+}
+
+TEST_F(CameraControllerTest, FocusTurnsKeepTheRollAtZeroAllTheWay) {
+    struct Case {
+        Vector3 from;
+        float toPitch, toYaw;
+    } cases[] = {{{-30, 0, 0}, -30, 90}, {{40, 350, 0}, -20, 200}, {{-60, 10, 0}, 50, 280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.toPitch << " " << c.toYaw);
+        cc->ForceOrientation(Quaternion::Euler(c.from));
+        auto tw = cc->DoFocus(Toward(c.toPitch, c.toYaw), 40, Ease::InOutSine);
+        float maxRoll = 0;
+        while (tw->IsActive()) {
+            Engine::Step(0.016f);
+            maxRoll = std::max(maxRoll, std::fabs(Wrapped(cam->GetTransform()->EulerAngles().z)));
+        }
+        EXPECT_LT(maxRoll, 0.01f);
+        Vector3 e = cam->GetTransform()->EulerAngles();
+        EXPECT_NEAR(Wrapped(e.x - c.toPitch), 0, 0.05);
+        EXPECT_NEAR(Wrapped(e.y - c.toYaw), 0, 0.05);
+    }
+}
+
+TEST_F(CameraControllerTest, FocusWithTimeLastsTheGivenTimeWithinTheLimits) {
+    struct Case {
+        float time, seconds;
+    } cases[] = {{0.2f, 0.5f}, {3, 3}, {20, 10}, {0, 0}, {-1, 0}};
+    auto* target = SceneObject::Create("Target")->GetTransform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        cc->ForceOrientation(Quaternion::Euler(-10, 20, 0));
+        target->SetPosition(Toward(15, 120));
+        auto tw = cc->DoFocusWithTime(target, c.time, Ease::Linear);
+        ASSERT_NE(tw, nullptr);
+        EXPECT_FLOAT_EQ(tw->Duration(), c.seconds);
+        Engine::StepSeconds(c.seconds + 0.1);
+        EXPECT_FALSE(cc->IsFocusing());
+        Vector3 e = cam->GetTransform()->EulerAngles();
+        EXPECT_NEAR(Wrapped(e.x - 15), 0, 0.05);
+        EXPECT_NEAR(Wrapped(e.y - 120), 0, 0.05);
+        EXPECT_NEAR(Wrapped(e.z), 0, 0.01);
+        EXPECT_NEAR(Quaternion::Angle(cc->TargetRotation(), Quaternion::Euler(15, 120, 0)), 0, 0.1);
+    }
+}
+
+TEST_F(CameraControllerTest, FocusRelatedTakesItsTimeFromTheRelatedDirection) {
+    auto* target = SceneObject::Create("Target")->GetTransform();
+    auto* related = SceneObject::Create("Related")->GetTransform();
+    target->SetPosition(Toward(0, 90));
+    related->SetPosition(Toward(0, 30));
+    // 60 degrees between the related and the target directions at 40 per second: 1.5 s, where
+    // the turn from the camera's forward (90 degrees) would take 2.25 s.
+    auto tw = cc->DoFocusRelated(target, related, 40, Ease::Linear);
+    EXPECT_FLOAT_EQ(tw->Duration(), 1.5f);
+    Engine::StepSeconds(1.6);
+    EXPECT_FALSE(cc->IsFocusing());
+    EXPECT_NEAR(Wrapped(cam->GetTransform()->EulerAngles().y - 90), 0, 0.05);
+    related->SetPosition(Toward(0, 85));  // 5 degrees: the shortest turn
+    target->SetPosition(Toward(0, 90));
+    EXPECT_FLOAT_EQ(cc->DoFocusRelated(target, related, 40, Ease::Linear)->Duration(), 0.5f);
 }

@@ -2,10 +2,13 @@
 // the event bus and the input manager, down to the clickables and the look-around camera.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/animation/ParticleSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
@@ -87,8 +90,8 @@ protected:
 
         auto* root = SceneObject::Create("Input");
         im = root->AddComponent<InputManager>();
-        im->m_fxIngameClick.Base = SceneObject::Create("IngameFX")->AddComponent<InputFX>();
-        im->m_fxOutgameClick.Base = SceneObject::Create("OutgameFX")->AddComponent<InputFX>();
+        im->m_fxIngameClick.Base = MakeEffect("IngameFX");
+        im->m_fxOutgameClick.Base = MakeEffect("OutgameFX");
         auto* touch = SceneObject::Create("Touch");
         touch->GetTransform()->SetParent(root->GetTransform(), false);
         touch->AddComponent<TapBehaviour>();
@@ -103,6 +106,11 @@ protected:
         im->SetInputFXMode(InputFXMode::Ingame);
         im->OnClicked.AddLambda([this] { ++onClicked; }, im);
         Engine::Step(DT);
+    }
+    static InputFX* MakeEffect(const char* name) {
+        auto* o = SceneObject::Create(name);
+        o->AddComponent<ParticleSystem>()->duration = 0.2f;
+        return o->AddComponent<InputFX>();
     }
     void TearDown() override {
         // The camera slot outlives the run; leave it pointing at nothing rather than at this fixture.
@@ -285,4 +293,34 @@ TEST_F(GestureLocksTest, FeedbackComesFromTheEffectOfTheModeAndDragEndNeedsMoreT
         Engine::Step(0.5f);
         EXPECT_EQ(made(im->IngameClickFX()), c.made) << c.lastY;
     }
+}
+
+TEST_F(GestureLocksTest, MotionControlSwitchesTheGyroscopeAndSavesTheChoice) {
+    std::vector<bool> saved;
+    InputManager::SetMotionSaver([&](bool on) { saved.push_back(on); });
+    int motions = 0;
+    DomainEvents::Register<MotionEvent>(
+        DomainListener<MotionEvent>::Lambda([&](const MotionEvent&) { ++motions; }, im));
+    auto* rotate = FindObjectOfType<RotateBehaviour>(true);
+    ASSERT_NE(rotate, nullptr);
+    struct Step {
+        std::function<void()> act;
+        bool enabled;
+    } steps[] = {
+        {[this] { im->SetMotionControl(false); }, false},
+        {[this] { im->TestMotion(); }, true},
+        {[this] { im->SetMotionControl(false); }, false},
+        {[this] { im->SetMotionControl(true); }, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(im->IsMotionEnabled(), s.enabled);
+        EXPECT_EQ(rotate->Enabled(), s.enabled);
+        motions = 0;
+        cam.Clear();
+        Turn();
+        EXPECT_EQ(motions > 0, s.enabled);
+        EXPECT_EQ(!cam.gyros.empty(), s.enabled);
+    }
+    EXPECT_EQ(saved, (std::vector<bool>{false, true, false, true}));
 }
