@@ -185,8 +185,10 @@ void InputManager::OnClickEvent(const ClickEvent& e) {
     Platform::RaycastResult hit = FindCastResult(e.Touch, everything);
     if (Platform::SceneObject* obj = hit.gameObject.Get()) {
         m_eventChainList.clear();
-        for (Platform::SceneObject* o = obj; o; o = o->Parent()) m_eventChainList.push_back(o);
-        std::vector<Platform::Ref<Platform::SceneObject>> chain(m_eventChainList.begin(), m_eventChainList.end());
+        for (Platform::SceneObject* o = obj; o; o = o->Parent()) m_eventChainList.emplace_back(o);
+        // Walk a copy: a clickable may destroy objects of the chain or start another tap.
+        std::vector<Platform::Ref<Platform::SceneObject>> chain = m_eventChainList;
+        m_eventChainList.clear();
         for (auto& ref : chain) {
             Platform::SceneObject* o = ref.Get();
             if (!o) continue;  // a click destroyed it

@@ -120,7 +120,7 @@ private:
     // one's address is another pointer.
     std::unordered_map<uint64_t, Platform::RaycastResult> m_touchRaycastCache;
     uint64_t m_recordRaycastTick = UINT64_MAX;
-    std::vector<Platform::SceneObject*> m_eventChainList;
+    std::vector<Platform::Ref<Platform::SceneObject>> m_eventChainList;
     Platform::Ref<Platform::Camera> m_cameraCache;
     Platform::Ref<Platform::Transform> m_cameraTransform;
     Platform::Ref<Platform::EventSystem> m_dispatcher;

@@ -129,14 +129,18 @@ void DragBehaviour::Init(TouchHandler* handler) {
     m_touchHandler = handler;
     m_allowMoudles.clear();
     for (auto& r : m_allowModules)
-        if (r) m_allowMoudles.insert(r.Get());
+        if (r && std::find(m_allowMoudles.begin(), m_allowMoudles.end(), r) == m_allowMoudles.end())
+            m_allowMoudles.push_back(r);
 }
 
 void DragBehaviour::TouchBegan(Touch* touch) {
     InputManager* im = InputManager::Existing();
     if (!im) return;
     Platform::RaycastResult hit = im->FindCastResult(touch);
-    if (hit.gameObject && !m_allowMoudles.count(hit.module)) m_isAllowedLayer = false;
+    if (!hit.gameObject) return;
+    bool allowed = hit.module && std::any_of(m_allowMoudles.begin(), m_allowMoudles.end(),
+                                             [&hit](const auto& r) { return r.Get() == hit.module; });
+    if (!allowed) m_isAllowedLayer = false;
 }
 
 void DragBehaviour::TouchMoved(Touch* touch) {

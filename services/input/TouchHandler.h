@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -96,7 +95,8 @@ public:
     }
 
 private:
-    std::set<const Platform::BaseRaycaster*> m_allowMoudles;
+    // Held by handle: a destroyed raycaster never matches one made later at its address.
+    std::vector<Platform::Ref<Platform::BaseRaycaster>> m_allowMoudles;
     bool m_isAllowedLayer = true;
     float m_dragDelta = 0;
     Platform::Vector3 m_rotationDeltaCache;
