@@ -17,6 +17,7 @@
 #include "scenes/controllers/CameraController.h"
 #include "scenes/controllers/PanoramicTestRun.h"
 #include "services/events/UpdateManager.h"
+#include "services/input/InputManager.h"
 
 using namespace Platform;
 using namespace Tovasi;
@@ -107,11 +108,23 @@ TEST_F(CameraControllerTest, ScriptRunTapsNamedObjectsAndReportsTheCamera) {
     Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
     Screen::SetResolution(800, 600);
     std::ostringstream out;
+    std::vector<std::string> errors;
+    int capture = Log::AddCapture([&](LogLevel level, const std::string& line) {
+        if (level >= LogLevel::Warning) errors.push_back(line);
+    });
     ASSERT_EQ(RunPanoramicScript(file, out), 0) << out.str();
+    Log::RemoveCapture(capture);
+    EXPECT_TRUE(errors.empty()) << errors.front();
     std::string s = out.str();
     EXPECT_NE(s.find("click NPC_Painter/Hat\nclick NPC_Painter\n"), std::string::npos) << s;
     EXPECT_NE(s.find("end | camera pitch"), std::string::npos) << s;
     EXPECT_EQ(s.find("yaw 0.00 roll 0.00 fov 60.00\n", s.find("end |")), std::string::npos) << s;  // the drag turned it
+    // The taps played the scene's authored click effect, whose particles bring it back.
+    Engine::StepSeconds(1.0);
+    Tovasi::Inputs::InputFXObjPool* pool = Tovasi::Inputs::InputManager::I()->IngameClickFX().Pool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_GE(pool->MaxInitializeCount, 2);
+    EXPECT_EQ(pool->IdleCount(), pool->MaxInitializeCount);
 }
 
 namespace {
