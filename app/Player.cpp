@@ -15,8 +15,10 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
-#include "services/views/ViewManager.h"
 #include "services/events/UpdateManager.h"
+#include "services/loading/LoadManager.h"
+#include "services/views/ViewManager.h"
+#include "story/save/DeviceCacher.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
 
@@ -86,6 +88,13 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
                  position.SaveFile);
         if (!position.MovedAside.empty()) p.Report("save: unreadable file moved to " + position.MovedAside);
         p.Report("story position: " + position.Describe());
+        // The story mode the game starts in follows the saved progress (the second story only
+        // when the main one is new and it is not); loads name that mode's chapter as it is now.
+        using GameFlow::FlowMode;
+        FlowMode mode = position.Ingame.IsNewGame(FlowMode::Ingame) && !position.DLC.IsNewGame(FlowMode::DLC)
+                            ? FlowMode::DLC
+                            : FlowMode::Ingame;
+        LoadManager::CurrentChapter = [mode] { return GameFlow::DeviceCacher::GetChapter(mode); };
         return true;
     });
     AddScene("Main");
