@@ -112,7 +112,12 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
     if (ec) return {};
     for (const auto& e : endings) {
         fs::path p = base / (path + e);
-        if (!fs::is_regular_file(p, ec)) continue;
+        fs::file_status st = fs::status(p, ec);
+        if (!fs::is_regular_file(st)) {
+            // A device, a FIFO or a folder under a resource name is a content error, never read.
+            if (fs::exists(st)) Log::Error("[Resources] " + p.string() + " is not a regular file");
+            continue;
+        }
         // A link (of the file or of a folder on its way) that leads out of the content folder
         // is refused like any other path outside it.
         fs::path real = fs::canonical(p, ec);
