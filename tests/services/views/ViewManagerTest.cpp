@@ -166,6 +166,14 @@ TEST_F(ViewManagerTest, TintOffGoesWhiteKeepingAlphaAndPostEffectSwitches) {
     EXPECT_FALSE(post->PostEffectHandler()->Enabled());
 }
 
+TEST_F(ViewManagerTest, EffectsReachTheirViewOnlyWhileItsManagerLives) {
+    EXPECT_EQ(dual->GetView(), &vm->PuzzleView());
+    EXPECT_EQ(vm->PuzzleView().Manager(), vm);
+    Object::DestroyImmediate(vm->Owner());
+    EXPECT_EQ(dual->GetView(), nullptr);
+    EXPECT_EQ(tint->GetView(), nullptr);
+}
+
 TEST_F(ViewManagerTest, AnimatedPostProcessCopiesInLatePassAndSwitchesPanoramicPost) {
     auto* handler = vm->PanoramicView().GetPostEffectController<CameraPostEffect>()->PostEffectHandler();
     auto* anim = SceneObject::Create("Anim")->AddComponent<AnimatedPostProcess>();
