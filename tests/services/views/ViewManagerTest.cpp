@@ -218,6 +218,7 @@ TEST(PostProcessChain, BrightnessContrastAndColorizeChangePixels) {
 TEST(PostProcessChain, PreComposePassIsDrawnFromTheBloomResult) {
     Platform::Reset();
     // The pass records what it is drawn from, then runs as registered.
+    PostProcessShaders::EnsureRegistered();
     auto original = Shader::Find(PostProcessShaders::PRE_COMPOSE);
     ASSERT_NE(original, nullptr);
     std::vector<std::pair<int, int>> inputs;
