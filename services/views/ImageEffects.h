@@ -140,8 +140,8 @@ private:
 // A plain holder of a post-processing layer and volume.
 class PostProcess {
 public:
-    Platform::PostProcessLayer* Layer = nullptr;
-    Platform::PostProcessVolume* Volume = nullptr;
+    Platform::Ref<Platform::PostProcessLayer> Layer;
+    Platform::Ref<Platform::PostProcessVolume> Volume;
 
     bool IsPostActive(Platform::PostEffectType type) const;
     void SetPostActive(Platform::PostEffectType type, bool active);

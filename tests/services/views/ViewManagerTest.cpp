@@ -255,4 +255,16 @@ TEST(PostProcessChain, PreComposePassIsDrawnFromTheBloomResult) {
     EXPECT_GT(viaEffect.GetPixel(40, 25).r, 0.01f);
 }
 
+TEST(PostProcessHolder, SwitchesEffectsOfItsVolumeWhileItLives) {
+    Platform::Reset();
+    auto* volume = SceneObject::Create("Volume")->AddComponent<PostProcessVolume>();
+    Tovasi::PostProcess holder;
+    holder.Volume = volume;
+    holder.SetPostActive(PostEffectType::Bloom, true);
+    EXPECT_TRUE(holder.IsPostActive(PostEffectType::Bloom));
+    Object::DestroyImmediate(volume->Owner());
+    EXPECT_FALSE(holder.IsPostActive(PostEffectType::Bloom));
+    holder.SetPostActive(PostEffectType::Bloom, false);  // a volume gone is left alone
+}
+
 }  // namespace
