@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -77,6 +78,7 @@ TEST_F(ResourceFilesTest, DevicesFoldersAndDeepNestingGiveAClearError) {
     std::string deep =
         "{\"name\": \"Deep\", \"components\": [], \"x\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
     Text(R("Deep.prefab.json"), deep);
+    Text(R("DeepMixer.json"), deep);
     for (const char* path : {"Pipe", "Zero", "Folder"}) {
         LogCapture log;
         EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr) << path;
@@ -86,6 +88,8 @@ TEST_F(ResourceFilesTest, DevicesFoldersAndDeepNestingGiveAClearError) {
     EXPECT_EQ(Resources::Load<Prefab>("Deep"), nullptr);
     EXPECT_TRUE(log.Contains("nested deeper than", LogLevel::Error));
     EXPECT_TRUE(log.Contains("cannot read template 'Deep'", LogLevel::Error));
+    EXPECT_EQ(Resources::Load<AudioMixer>("DeepMixer"), nullptr);
+    EXPECT_TRUE(log.Contains("cannot read asset 'DeepMixer'", LogLevel::Error));
 }
 
 }  // namespace
