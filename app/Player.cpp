@@ -11,13 +11,15 @@
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Application.h"
+#include "platform/input/InputScript.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
-#include "services/views/ViewManager.h"
 #include "services/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "services/loading/LoadManager.h"
+#include "services/views/ViewManager.h"
 #include "story/save/DeviceCacher.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
@@ -39,8 +41,8 @@ const char* const USAGE =
     "                  user's data directory)\n"
     "  --seconds S     how long to play, in game seconds (default 3)\n"
     "  --fps N         frames per second (default 60)\n"
-    "  --script FILE   input script to drive the play\n"
-    "  --capture FILE  file that receives the captured output\n"
+    "  --script FILE   input script to drive the play; it must end within the run's seconds\n"
+    "  --capture FILE  file that receives the captured output (a regular file or a new path)\n"
     "  --env NAME      build environment: Release, Test, Develop, Demo or Strovi\n";
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -88,6 +90,13 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
                  position.SaveFile);
         if (!position.MovedAside.empty()) p.Report("save: unreadable file moved to " + position.MovedAside);
         p.Report("story position: " + position.Describe());
+        // The story mode the game starts in follows the saved progress (the second story only
+        // when the main one is new and it is not); loads name that mode's chapter as it is now.
+        using GameFlow::FlowMode;
+        FlowMode mode = position.Ingame.IsNewGame(FlowMode::Ingame) && !position.DLC.IsNewGame(FlowMode::DLC)
+                            ? FlowMode::DLC
+                            : FlowMode::Ingame;
+        LoadManager::CurrentChapter = [mode] { return GameFlow::DeviceCacher::GetChapter(mode); };
         return true;
     });
     AddScene("Main");
@@ -142,6 +151,26 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // The script and the capture path are checked before anything starts: a script must be a
+    // readable regular file, and a capture never goes over a device, a FIFO or a folder.
+    if (!m_options.Script.empty()) {
+        Platform::InputScript script;
+        std::string error;
+        if (!Platform::InputScript::Load(m_options.Script, script, error)) {
+            out << "script error: " << error << "\n";
+            err << "tovasi: cannot use the script " << m_options.Script << "\n";
+            return 1;
+        }
+    }
+    if (!m_options.Capture.empty()) {
+        fs::file_status link = fs::symlink_status(m_options.Capture, ec);
+        fs::file_status target = fs::status(m_options.Capture, ec);
+        if (fs::exists(link) && !fs::is_regular_file(target)) {
+            err << "tovasi: --capture must name a regular file or a new path: " << m_options.Capture << "\n";
+            return 2;
+        }
+    }
+
     Platform::Reset();
     Platform::Resources::SetContentRoot(fs::absolute(m_options.Content, ec).lexically_normal().string());
     fs::create_directories(m_options.Data, ec);
@@ -182,7 +211,8 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     int code = 0;
     if (!m_options.Script.empty()) {
         out << "script: " << m_options.Script << "\n";
-        if (Controllers::RunPanoramicScript(m_options.Script, out, m_options.Fps) != 0) code = 1;
+        // The script has the length of the run to end in.
+        if (Controllers::RunPanoramicScript(m_options.Script, out, m_options.Fps, frames) != 0) code = 1;
     }
     if (!m_options.Capture.empty()) {
         if (Platform::CaptureScreenToPng(m_options.Capture)) {

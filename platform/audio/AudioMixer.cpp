@@ -14,7 +14,7 @@ std::vector<AudioMixer*>& Mixers() {
 }  // namespace
 
 void AudioMixerSnapshot::TransitionTo(float timeToReach) {
-    if (m_mixer) m_mixer->TransitionToSnapshot(*this, timeToReach);
+    if (AudioMixer* mixer = m_mixer.Get()) mixer->TransitionToSnapshot(*this, timeToReach);
 }
 
 AudioMixer::AudioMixer() { Mixers().push_back(this); }

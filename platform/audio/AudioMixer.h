@@ -14,25 +14,27 @@ class AudioMixer;
 // A bus of a mixer; sources name the group they play into. Its path is "Master/Music".
 class AudioMixerGroup : public Object {
 public:
-    AudioMixer* GetAudioMixer() const { return m_mixer; }
+    // The mixer it belongs to; none once that mixer is gone (a group may outlive it).
+    AudioMixer* GetAudioMixer() const { return m_mixer.Get(); }
     const std::string& Path() const { return m_path; }
 
 private:
     friend class AudioMixer;
-    AudioMixer* m_mixer = nullptr;
+    Ref<AudioMixer> m_mixer;
     std::string m_path;
 };
 
 // A stored set of parameter values that the mixer moves to over time.
 class AudioMixerSnapshot : public Object {
 public:
-    AudioMixer* GetAudioMixer() const { return m_mixer; }
+    AudioMixer* GetAudioMixer() const { return m_mixer.Get(); }
     const std::map<std::string, float>& Values() const { return m_values; }
+    // Does nothing once its mixer is gone.
     void TransitionTo(float timeToReach);
 
 private:
     friend class AudioMixer;
-    AudioMixer* m_mixer = nullptr;
+    Ref<AudioMixer> m_mixer;
     std::map<std::string, float> m_values;
 };
 

@@ -2,12 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/device/Files.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -161,14 +162,11 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
 }
 
 bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-        error = "cannot read " + file;
-        return false;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), out, error);
+    // A script is a small text: only a regular file within the bound is read, so a device or
+    // a FIFO named as the script fails at once.
+    std::optional<std::string> text = Files::ReadRegular(file, &error, MAX_FILE_BYTES);
+    if (!text) return false;
+    return Parse(*text, out, error);
 }
 
 bool InputScriptPlayer::DefaultResolve(const std::string& path, Vector2& screen) {

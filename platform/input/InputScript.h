@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,9 @@ struct InputScript {
     std::vector<ScriptCommand> commands;
     // Parses the text; on failure returns false with "line N: ..." in `error`.
     static bool Parse(const std::string& text, InputScript& out, std::string& error);
+    // Reads and parses a regular file of at most MAX_FILE_BYTES; anything else fails with the reason.
     static bool Load(const std::string& file, InputScript& out, std::string& error);
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{4} << 20;
 };
 
 // Feeds a script into the injected input, frame by frame, at the start of each input pass.

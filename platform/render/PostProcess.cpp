@@ -44,9 +44,8 @@ void PreCompose(const Texture2D& src, Texture2D& dst, const Material* m, int) {
     const bool vignette = m && m->IsKeywordEnabled("VIGNETTE_ON");
     const bool bloom = m && m->IsKeywordEnabled("BLOOM_ON");
     Vector4 shape = m ? m->GetVector("_VignetteShape") : Vector4{};
-    auto bloomTex = m ? m->GetTexture("_BloomTex") : nullptr;
-    const Texture2D* bloomPixels = bloom ? PixelsOf(bloomTex.get()) : nullptr;
-    if (!bloomPixels && bloom) bloomPixels = &src;
+    // With bloom on the pass is drawn from the bloom result: that input is the bloom.
+    const Texture2D* bloomPixels = bloom ? &src : nullptr;
     float intensity = m ? m->GetFloat("_BloomIntencity") : 0;
     Color tint = m && m->HasProperty("_BloomTint") ? m->GetColor("_BloomTint") : Color::White();
     const int w = dst.Width(), h = dst.Height();
@@ -179,9 +178,10 @@ void PostProcessEffect::Render(const PostProcessSettings& s, const Texture2D& sr
     Material preMat(Shader::Find(PostProcessShaders::PRE_COMPOSE));
     Material compose(Shader::Find(PostProcessShaders::COMPOSE));
     BloomRenderer bloom;
+    std::shared_ptr<RenderTexture> bloomResult;
     if (s.bloomEnabled) {
-        auto result = bloom.Apply(src, s);
-        preMat.SetTexture("_BloomTex", result);
+        bloomResult = bloom.Apply(src, s);
+        preMat.SetTexture("_BloomTex", bloomResult);
         preMat.SetFloat("_BloomIntencity", s.bloomIntensity);
         preMat.SetColor("_BloomTint", s.bloomTint);
         preMat.EnableKeyword("BLOOM_ON");
@@ -194,7 +194,7 @@ void PostProcessEffect::Render(const PostProcessSettings& s, const Texture2D& sr
         preMat.EnableKeyword("VIGNETTE_ON");
     }
     compose.SetVector("_VignetteColor", {vc.r * vc.a, vc.g * vc.a, vc.b * vc.a, vc.a});
-    Graphics::Blit(&src, pre.get(), &preMat, 0);
+    Graphics::Blit(bloomResult ? static_cast<const Texture*>(bloomResult.get()) : &src, pre.get(), &preMat, 0);
     compose.SetTexture("_PreComposeTex", pre);
     float a = s.colorize.a / 255.0f;
     compose.SetVector("_Colorize",

@@ -103,7 +103,8 @@ private:
 
 // The shaders of the package, registered by name:
 //   "Hidden/PostProcess/PreCompose": pass 0 draws the vignette factor in alpha and the bloom
-//     ("_BloomTex" x "_BloomIntencity" x "_BloomTint", keyword "BLOOM_ON") in colour;
+//     (keyword "BLOOM_ON": the pass is drawn from the bloom result, also set as "_BloomTex";
+//     its input x "_BloomIntencity" x "_BloomTint") in colour;
 //     keyword "VIGNETTE_ON" with "_VignetteShape".
 //   "Hidden/PostProcess/Compose": pass 0 adds "_PreComposeTex", darkens to "_VignetteColor" by
 //     its alpha, then "COLORIZE_ON" ("_Colorize") and "BRIGHTNESS_CONTRAST_ON" ("_BrightnessContrast").

@@ -1,12 +1,12 @@
 #include "platform/resources/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Files.h"
 #include "platform/serial/ObjectTree.h"
 
 namespace fs = std::filesystem;
@@ -107,20 +107,38 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
         return {};
     }
     fs::path base = fs::path(S().contentRoot) / "Resources";
+    std::error_code ec;
+    fs::path realBase = fs::canonical(base, ec);
+    if (ec) return {};
     for (const auto& e : endings) {
         fs::path p = base / (path + e);
-        std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return p.string();
+        fs::file_status st = fs::status(p, ec);
+        if (!fs::is_regular_file(st)) {
+            // A device, a FIFO or a folder under a resource name is a content error, never read.
+            if (fs::exists(st)) Log::Error("[Resources] " + p.string() + " is not a regular file");
+            continue;
+        }
+        // A link (of the file or of a folder on its way) that leads out of the content folder
+        // is refused like any other path outside it.
+        fs::path real = fs::canonical(p, ec);
+        if (ec) continue;
+        auto [b, r] = std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
+        if (b != realBase.end()) {
+            Log::Error("[Resources] refused path outside the content folder: " + path + " (" + real.string() + ")");
+            return {};
+        }
+        return p.string();
     }
     return {};
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Only regular files of a bounded size: a device or a FIFO in the content never hangs a load.
+    std::string error;
+    std::optional<std::string> text = Files::ReadRegular(file, &error);
+    std::error_code ec;
+    if (!text && fs::exists(file, ec)) Log::Error("[Resources] " + error);
+    return text;
 }
 
 std::shared_ptr<Asset> Resources::LoadJsonAsset(const std::string& path, std::type_index,

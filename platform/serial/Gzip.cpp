@@ -1,11 +1,17 @@
 #include "platform/serial/Gzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
+
+#include "platform/device/Files.h"
 
 namespace Platform {
 
@@ -48,6 +54,10 @@ bool Gzip::Decompress(std::span<const std::uint8_t> gz, std::vector<std::uint8_t
     zs.avail_in = static_cast<uInt>(gz.size());
     std::uint8_t buffer[CHUNK];
     int rc = Z_OK;
+    // Members follow one another as gzip tools read them: the data is all of them in order.
+    // Anything after the last member that does not start another one is refused, so a
+    // stream is never reported whole when only its front was read.
+    bool trailing = false;
     while (true) {
         zs.next_out = buffer;
         zs.avail_out = CHUNK;
@@ -61,13 +71,30 @@ bool Gzip::Decompress(std::span<const std::uint8_t> gz, std::vector<std::uint8_t
             return false;
         }
         out.insert(out.end(), buffer, buffer + got);
-        if (rc == Z_STREAM_END) break;
+        if (rc == Z_STREAM_END) {
+            if (zs.avail_in == 0) break;
+            if (zs.avail_in < 2 || zs.next_in[0] != 0x1f || zs.next_in[1] != 0x8b) {
+                trailing = true;
+                break;
+            }
+            if (inflateReset(&zs) != Z_OK) {
+                rc = Z_DATA_ERROR;
+                break;
+            }
+            continue;
+        }
         if (got == 0 && zs.avail_in == 0) {
             rc = Z_BUF_ERROR;
             break;
         }
     }
+    std::size_t rest = zs.avail_in;
     inflateEnd(&zs);
+    if (trailing) {
+        out.clear();
+        error = "gzip stream is followed by " + std::to_string(rest) + " bytes that are not gzip data";
+        return false;
+    }
     if (rc != Z_STREAM_END) {
         out.clear();
         error = (rc == Z_BUF_ERROR) ? "gzip stream is truncated" : "gzip stream is corrupt";
@@ -79,48 +106,60 @@ bool Gzip::Decompress(std::span<const std::uint8_t> gz, std::vector<std::uint8_t
 
 bool Gzip::ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) {
-        error = "cannot read " + path;
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-        error = "cannot read " + path;
-        out.clear();
-        return false;
-    }
+    // A folder, a device or a FIFO is refused here rather than measured as a huge file.
+    std::optional<std::string> bytes = Files::ReadRegular(path, &error);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 
 bool Gzip::WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> data, std::string& error) {
-    std::string temp = path + ".part";
-    {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        if (!o) {
-            error = "cannot create " + path;
-            return false;
-        }
-        if (!data.empty())
-            o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!o) {
-            error = "cannot write " + path;
-            o.close();
-            std::remove(temp.c_str());
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A link is written through to the file it names; anything there that is not a regular
+    // file (a device, a FIFO, a folder) is never replaced.
+    fs::path target = path;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        target = fs::weakly_canonical(target, ec);
+        if (ec) {
+            error = "cannot resolve " + path + ": " + ec.message();
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
+    fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        error = "cannot replace " + path + ": it is not a regular file";
+        return false;
+    }
+    std::string temp = target.string() + ".part";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat tst {};
+    bool ok = ::fstat(fd, &tst) == 0 && S_ISREG(tst.st_mode);
+    const std::uint8_t* p = data.data();
+    std::size_t left = data.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    fs::rename(temp, target, ec);
     if (ec) {
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         error = "cannot replace " + path + ": " + ec.message();
         return false;
     }

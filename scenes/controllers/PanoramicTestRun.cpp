@@ -73,7 +73,7 @@ void ClickReporter::OnClick() {
 
 void ClickReporter::SetListener(std::function<void(ClickReporter*)> listener) { Listener() = std::move(listener); }
 
-int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float fps) {
+int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float fps, long maxFrames) {
     Platform::InputScript script;
     std::string error;
     if (!Platform::InputScript::Load(scriptPath, script, error)) {
@@ -101,12 +101,21 @@ int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float f
     ClickReporter::SetListener([&out](ClickReporter* r) { out << "click " << r->Owner()->HierarchyPath() << "\n"; });
     Platform::InputScriptPlayer player;
     player.SetResolver(&ResolveThroughPanoramicCamera);
-    player.onCommand = [&out](const Platform::ScriptCommand& c) {
+    int line = 0;
+    player.onCommand = [&out, &line](const Platform::ScriptCommand& c) {
+        line = c.line;
         out << "line " << c.line << " | " << Orientation() << "\n";
     };
     player.Play(std::move(script));
     float dt = fps > 0 ? 1.0f / fps : 1.0f / 60.0f;
-    for (int guard = 0; guard < 1000000 && player.IsPlaying(); ++guard) Platform::Engine::Step(dt);
+    for (long frame = 0; frame < maxFrames && player.IsPlaying(); ++frame) Platform::Engine::Step(dt);
+    if (player.IsPlaying()) {
+        // A script longer than the run is reported, never taken for a finished one.
+        player.Stop();
+        out << "script cut short at line " << line << ": the run ended after " << maxFrames << " frames\n";
+        ClickReporter::SetListener(nullptr);
+        return 1;
+    }
     // Let the last gesture settle.
     Platform::Engine::StepFrames(30, dt);
     out << "end | " << Orientation() << "\n";

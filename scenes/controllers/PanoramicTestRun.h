@@ -25,7 +25,8 @@ private:
 
 // Loads the panoramic test scene, plays the input script at `scriptPath` to its end and
 // writes each click and the camera's orientation after each command to `out`.
-// Returns 0 on success, 1 when the script or the scene cannot be read.
-int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float fps = 60.0f);
+// Returns 0 on success, 1 when the script or the scene cannot be read, or when the script
+// has not ended within `maxFrames` (it is then cut short, with a line saying so).
+int RunPanoramicScript(const std::string& scriptPath, std::ostream& out, float fps = 60.0f, long maxFrames = 1000000);
 
 }  // namespace Tovasi::Controllers

@@ -112,9 +112,10 @@ ZEBAudioTrack* ZEBAudioManager::PlaySoundLoop(const std::string& key) {
 }
 
 void ZEBAudioManager::StopLoopSound(ZEBAudioTrack* track) {
-    if (!Platform::IsLive(track)) return;
-    m_loopSoundUnload.PushClipAndHandleUnload(track->Clip());
-    if (ZEBAudioPlayer* p = m_sound.Get()) p->Stop(track, 0.0f);
+    ZEBAudioPlayer* p = m_sound.Get();
+    if (!Platform::IsLive(track) || !p) return;
+    auto clip = track->Clip();
+    if (p->Stop(track, 0.0f)) m_loopSoundUnload.PushClipAndHandleUnload(clip);
 }
 
 ZEBAudioTrack* ZEBAudioManager::PlayAmbience(const std::string& key, float volume, float fadeTime) {
@@ -126,9 +127,10 @@ ZEBAudioTrack* ZEBAudioManager::PlayAmbience(const std::string& key, float volum
 }
 
 void ZEBAudioManager::StopAmbience(ZEBAudioTrack* track, float fadeDuration) {
-    if (!Platform::IsLive(track)) return;
-    m_ambienceUnload.PushClipAndHandleUnload(track->Clip());
-    if (ZEBAudioPlayer* p = m_ambience.Get()) p->Stop(track, fadeDuration);
+    ZEBAudioPlayer* p = m_ambience.Get();
+    if (!Platform::IsLive(track) || !p) return;
+    auto clip = track->Clip();
+    if (p->Stop(track, fadeDuration)) m_ambienceUnload.PushClipAndHandleUnload(clip);
 }
 
 void ZEBAudioManager::PlayVoice(const std::string& key) {

@@ -4,10 +4,10 @@
 
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
 #include "services/util/GameUtil.h"
 
 namespace Tovasi::Audio {
-
 
 ZEBAudioTrackPool* ZEBAudioPlayer::Pool() { return s_pool.get(); }
 
@@ -79,20 +79,34 @@ void ZEBAudioPlayer::RemoveTrack(ZEBAudioTrack* track) {
     if (s_pool) s_pool->Recycle(track);
 }
 
-void ZEBAudioPlayer::Stop(ZEBAudioTrack* track, float fadeDuration) {
-    if (!Platform::IsLive(track)) return;
+bool ZEBAudioPlayer::Owns(const ZEBAudioTrack* track) const {
+    return track && std::any_of(m_tracks.begin(), m_tracks.end(), [track](const auto& r) { return r.Get() == track; });
+}
+
+bool ZEBAudioPlayer::Stop(ZEBAudioTrack* track, float fadeDuration) {
+    if (!Platform::IsLive(track)) return false;
+    // Only the channel that took the track may give it back: a stale or foreign stop would
+    // otherwise put a track in the pool twice, or take it from its next owner.
+    if (!Owns(track)) {
+        Platform::Log::Error("Stop a unhandling track", track);
+        return false;
+    }
+    // A stop already fading out ends now; the track has then left, and leaves only once.
+    track->ForceCompleteTweens();
+    if (!Owns(track)) return false;
     Platform::Ref<ZEBAudioPlayer> self(this);
     Platform::Ref<ZEBAudioTrack> ref(track);
     track->Stop(fadeDuration, [self, ref] {
         ZEBAudioTrack* t = ref.Get();
         if (!t) return;
         if (ZEBAudioPlayer* p = self.Get()) {
-            p->RemoveTrack(t);
+            if (p->Owns(t)) p->RemoveTrack(t);
         } else {
             t->SetHandler(nullptr);
             if (s_pool) s_pool->Recycle(t);
         }
     });
+    return true;
 }
 
 std::vector<ZEBAudioTrack*> ZEBAudioPlayer::Tracks() const {

@@ -22,7 +22,10 @@ public:
                                    float targetVolume);
     void PlayOneShotDefault(const std::shared_ptr<Platform::AudioClip>& clip);
     void PlayOneShotDefault(const std::shared_ptr<Platform::AudioClip>& clip, const AudioParam& param);
-    void Stop(ZEBAudioTrack* track, float fadeDuration);
+    // Stops a track of this channel and gives it back to the pool once stopped; false (with an
+    // error line) for a track the channel does not hold.
+    bool Stop(ZEBAudioTrack* track, float fadeDuration);
+    bool Owns(const ZEBAudioTrack* track) const;
 
     void SetVolume(float volume);
     void Mute();

@@ -1,5 +1,7 @@
 #include "services/audio/ZEBAudioTrackPool.h"
 
+#include <algorithm>
+
 namespace Tovasi::Audio {
 
 ZEBAudioTrackPool::ZEBAudioTrackPool(ZEBAudioTrack* asset, int initializeSize, Platform::SceneObject* parent) {
@@ -15,12 +17,18 @@ ZEBAudioTrack* ZEBAudioTrackPool::Get() {
             Spawn(DEFAULT_SPAWN_SIZE);
             if (m_pool.empty()) return nullptr;
         }
-        if (ZEBAudioTrack* track = TakeIdle()) return track;  // a copy destroyed while idle is skipped
+        // A copy destroyed while idle is skipped.
+        if (ZEBAudioTrack* track = TakeIdle(); track && !track->IsHandling()) return track;
     }
 }
 
+bool ZEBAudioTrackPool::IsIdle(const ZEBAudioTrack* track) const {
+    return std::any_of(m_pool.begin(), m_pool.end(), [track](const auto& r) { return r.Get() == track; });
+}
+
 void ZEBAudioTrackPool::Recycle(ZEBAudioTrack* asset) {
-    if (!Platform::IsLive(asset)) return;
+    // A track is idle once: a second return, or one a channel still holds, would hand it to two owners.
+    if (!Platform::IsLive(asset) || asset->IsHandling() || IsIdle(asset)) return;
     // New copies are made at the scene root; they are kept under the pool's root so that they
     // live as long as the manager.
     Platform::SceneObject* root = Root();

@@ -15,6 +15,7 @@ public:
 
     ZEBAudioTrack* Get() override;
     void Recycle(ZEBAudioTrack* asset) override;
+    bool IsIdle(const ZEBAudioTrack* track) const;
 
     int MaxInitializeCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/core/Reset.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeName.h"
 #include "platform/log/Log.h"
@@ -17,6 +18,12 @@ const std::function<void(const std::shared_ptr<Platform::Object>&)>& NoOp() {
         [](const std::shared_ptr<Platform::Object>&) {};
     return noop;
 }
+
+// A fresh run has no chapter provider until its start-up sets one.
+[[maybe_unused]] const bool s_resetRegistered = [] {
+    Platform::RegisterReset([] { LoadManager::CurrentChapter = nullptr; });
+    return true;
+}();
 
 }  // namespace
 
@@ -57,7 +64,14 @@ Platform::Routine LoadManager::LoadRoutine(std::shared_ptr<LoadInfo> info) {
             LogReporter::Add("# Download End: " + Platform::EnumToString(chapter) + ", " +
                              Platform::ShortNameOf(Platform::DottedName(typeid(*asset))) + ", " + info->Path + ", " +
                              std::string(secs, end));
-            for (auto& cb : info->CompletedEvent) cb(asset);
+            // A callback that throws ends its own load only: the queue goes on with the next.
+            try {
+                for (auto& cb : info->CompletedEvent) cb(asset);
+            } catch (const std::exception& e) {
+                Platform::Log::Error("[LoadManager] the callback of " + info->Path + " failed: " + e.what());
+            } catch (...) {
+                Platform::Log::Error("[LoadManager] the callback of " + info->Path + " failed");
+            }
         }
     }
     m_loading = false;

@@ -45,8 +45,8 @@ public:
     bool IsLoading() const { return m_loading; }
     std::size_t QueuedCount() const { return m_queue.size(); }
 
-    // The chapter of the story mode being played, for the timing line of each load; set by
-    // the driver (left at Unknown until it is).
+    // The chapter of the story mode being played, for the timing line of each load; set at
+    // start-up (Unknown until it is).
     static inline std::function<GameFlow::Chapter()> CurrentChapter;
 
 private:

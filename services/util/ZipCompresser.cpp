@@ -19,8 +19,10 @@ bool Unpack(const std::string& compressFileName, const std::string& decompressFi
         Platform::Gzip::ReadFile(path, gz, error) && Platform::Gzip::DecompressToFile(gz, decompressFileName, error);
     if (!ok) {
         // A stale target from an earlier run must not pass for the new content.
+        // Only a plain file is removed: a device or a folder named as the target stays.
         std::error_code ec;
-        std::filesystem::remove(decompressFileName, ec);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(decompressFileName, ec)))
+            std::filesystem::remove(decompressFileName, ec);
         Platform::Log::Error("[ZipCompresser] Decompress failed: " + compressFileName + " (" + error + ")");
     }
     return ok;

@@ -134,7 +134,10 @@ void AnimatedPostProcess::OnRenderImage(const Texture2D& source, Texture2D& dest
         SwitchKeyword(false, _isVignetteAlreadyEnabled, "VIGNETTE_ON", pre);
         _composeMaterial->SetVector("_VignetteColor", {0, 0, 0, 0});
     }
+    // With bloom on the pass reads the bloom result instead of the source.
+    const Texture* preInput = &source;
     if (s.bloomEnabled && _bloomResultTexture) {
+        preInput = _bloomResultTexture.get();
         pre.SetTexture("_BloomTex", _bloomResultTexture);
         pre.SetFloat("_BloomIntencity", s.bloomIntensity);
         pre.SetColor("_BloomTint", s.bloomTint);
@@ -142,7 +145,7 @@ void AnimatedPostProcess::OnRenderImage(const Texture2D& source, Texture2D& dest
     } else {
         SwitchKeyword(false, _isBloomAlreadyEnabled, "BLOOM_ON", pre);
     }
-    Graphics::Blit(&source, _preComposeTexture.get(), &pre, 0);
+    Graphics::Blit(preInput, _preComposeTexture.get(), &pre, 0);
 
     Material& compose = *_composeMaterial;
     float a = s.colorize.a / 255.0f;

@@ -5,6 +5,7 @@
 #include "platform/device/Screen.h"
 #include "platform/serial/Register.h"
 #include "services/views/View.h"
+#include "services/views/ViewManager.h"
 
 namespace Tovasi {
 
@@ -33,6 +34,13 @@ void ImageEffectBase::Awake() {
     m_uiGraphic = Owner() ? Owner()->GetComponent<Platform::Graphic>() : nullptr;
 }
 
+void ImageEffectBase::Init(View* view) {
+    m_view = view;
+    m_viewOwner = view ? view->Manager() : nullptr;
+}
+
+View* ImageEffectBase::GetView() const { return m_viewOwner ? m_view : nullptr; }
+
 // ---- bokeh ----
 
 std::shared_ptr<Material> BokehBlur::SharedMaterial() {
@@ -47,8 +55,8 @@ std::shared_ptr<Material> BokehBlur::SharedMaterial() {
     return material;
 }
 
-void BokehBlur::On() { UseMaterial(m_uiGraphic, SharedMaterial()); }
-void BokehBlur::Off() { UseMaterial(m_uiGraphic, nullptr); }
+void BokehBlur::On() { UseMaterial(m_uiGraphic.Get(), SharedMaterial()); }
+void BokehBlur::Off() { UseMaterial(m_uiGraphic.Get(), nullptr); }
 
 void BokehBlur::SetSize(float s) {
     m_size = s;
@@ -79,8 +87,8 @@ std::shared_ptr<Material> DualBlur::SharedMaterial() {
     return material;
 }
 
-void DualBlur::On() { UseMaterial(m_uiGraphic, SharedMaterial()); }
-void DualBlur::Off() { UseMaterial(m_uiGraphic, nullptr); }
+void DualBlur::On() { UseMaterial(m_uiGraphic.Get(), SharedMaterial()); }
+void DualBlur::Off() { UseMaterial(m_uiGraphic.Get(), nullptr); }
 
 void DualBlur::SetSize(float s) {
     m_size = s;
@@ -136,10 +144,10 @@ void IrisBlur::On() {
     m->SetVector("_GoldenRot", GOLDEN_ROT);
     m->SetVector("_Gradient", {centerOffsetX, centerOffsetY, AreaSize * 0.1f, 0});
     m->SetVector("_Params", ScreenParams(static_cast<float>(Iteration), BlurRadius));
-    UseMaterial(m_uiGraphic, m);
+    UseMaterial(m_uiGraphic.Get(), m);
 }
 
-void IrisBlur::Off() { UseMaterial(m_uiGraphic, nullptr); }
+void IrisBlur::Off() { UseMaterial(m_uiGraphic.Get(), nullptr); }
 
 // ---- tint ----
 

@@ -12,20 +12,25 @@
 namespace Tovasi {
 
 class View;
+class ViewManager;
 
 // An effect on a view's raw image that changes how the image is drawn.
 class ImageEffectBase : public Platform::Behaviour {
 public:
-    virtual void Init(View* view) { m_view = view; }
+    virtual void Init(View* view);
     virtual void On() = 0;
     virtual void Off() = 0;
-    Platform::Graphic* UIGraphic() const { return m_uiGraphic; }
+    Platform::Graphic* UIGraphic() const { return m_uiGraphic.Get(); }
+    // The view it was given, while the manager that holds that view lives.
+    View* GetView() const;
 
 protected:
     void Awake() override;
 
+    // A view is a record of its manager: it is reached only while that manager lives.
     View* m_view = nullptr;
-    Platform::Graphic* m_uiGraphic = nullptr;
+    Platform::Ref<ViewManager> m_viewOwner;
+    Platform::Ref<Platform::Graphic> m_uiGraphic;
 };
 
 // The golden-angle rotation the bokeh and iris blurs turn their taps by.
@@ -135,8 +140,8 @@ private:
 // A plain holder of a post-processing layer and volume.
 class PostProcess {
 public:
-    Platform::PostProcessLayer* Layer = nullptr;
-    Platform::PostProcessVolume* Volume = nullptr;
+    Platform::Ref<Platform::PostProcessLayer> Layer;
+    Platform::Ref<Platform::PostProcessVolume> Volume;
 
     bool IsPostActive(Platform::PostEffectType type) const;
     void SetPostActive(Platform::PostEffectType type, bool active);

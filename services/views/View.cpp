@@ -37,6 +37,8 @@ void View::Show(std::shared_ptr<Platform::RenderTexture> rt) {
     if (auto* raw = m_renderTarget.Get()) raw->SetTexture(rt);
 }
 
+ViewManager* View::Manager() const { return m_viewManager.Get(); }
+
 void View::Init(ViewManager* manager, bool needRefreshCanvas, bool maskSupport, bool useDefaultRTFormat) {
     if (_initD) return;
     _initD = true;
@@ -74,7 +76,7 @@ void View::RefreshOpaque() {
     bool visible = !Transparent();
     if (auto* raw = m_renderTarget.Get()) raw->SetEnabled(visible);
     if (auto* cam = Camera()) cam->SetEnabled(visible);
-    if (m_toRefreshCanvas && m_viewManager) m_viewManager->RefreshPanoramicView();
+    if (ViewManager* manager = m_viewManager.Get(); m_toRefreshCanvas && manager) manager->RefreshPanoramicView();
 }
 
 Platform::TweenPtr View::DoFade(float endValue, float duration) {

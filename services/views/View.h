@@ -37,6 +37,8 @@ public:
     float Alpha() const;
 
     void Init(ViewManager* manager, bool needRefreshCanvas, bool maskSupport, bool useDefaultRTFormat);
+    // The manager that holds this view (none before Init or once it is gone).
+    ViewManager* Manager() const;
     void ResetCameras(Platform::Vector2 size, bool maskSupport, bool useDefaultRTFormat);
     void SetAlpha(float a);
     void RefreshOpaque();
@@ -83,7 +85,7 @@ private:
 
     Platform::Ref<ViewCamera> m_viewCamera;
     Platform::Ref<Platform::RawImage> m_renderTarget;
-    ViewManager* m_viewManager = nullptr;
+    Platform::Ref<ViewManager> m_viewManager;
     bool m_toRefreshCanvas = false;
     std::vector<Platform::Ref<ImageEffectBase>> m_imageEffects;
     bool _initD = false;

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Player.h"
 #include "platform/core/Reset.h"
+#include "platform/resources/Resources.h"
+#include "services/events/LogReporter.h"
+#include "services/loading/LoadManager.h"
+#include "story/save/DeviceCacher.h"
 
 namespace {
 
@@ -85,6 +91,93 @@ TEST_F(PlayerTest, RejectsBadCommandLinesAndMissingContent) {
     auto help = Run({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("tovasi play"), std::string::npos);
+}
+
+TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tovasi-player-hostile-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = (dir / "data").string(), fifo = (dir / "script.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string longScript = (dir / "long.txt").string();
+    std::ofstream(longScript) << "wait 0.05\nwait 100\n";
+    // A copy of the demo content whose NPC table is a link to a file outside it.
+    const fs::path content = dir / "content";
+    fs::copy(Tovasi::App::DefaultContentFolder(), content, fs::copy_options::recursive);
+    const fs::path npc = content / "Resources/Settings/NPCSetting.json";
+    fs::rename(npc, dir / "outside.json");
+    fs::create_symlink(dir / "outside.json", npc);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        bool inErr;  // the text is on the error stream, else on the report
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"script from a device", {"--script", "/dev/zero"}, 1, false, "/dev/zero is not a regular file"},
+        {"script from a FIFO", {"--script", fifo}, 1, false, "is not a regular file"},
+        {"script that is a folder", {"--script", dir.string()}, 1, false, "is not a regular file"},
+        {"script longer than the run",
+         {"--seconds", "0.2", "--script", longScript},
+         1,
+         false,
+         "script cut short at line 2"},
+        {"capture over a device", {"--capture", "/dev/null"}, 2, true, "regular file or a new path: /dev/null"},
+        {"capture over a folder", {"--capture", dir.string()}, 2, true, "regular file or a new path"},
+        {"content linked out of its folder",
+         {"--content", content.string()},
+         0,
+         false,
+         "settings unreadable: Settings/NPCSetting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"play", "--seconds", "0", "--data", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = Run(args);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_NE((c.inErr ? r.err : r.out).find(c.text), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove_all(dir);
+}
+
+TEST_F(PlayerTest, LoadTimingLinesNameTheChapterOfTheStoryPlayed) {
+    namespace fs = std::filesystem;
+    using namespace Tovasi;
+    using GameFlow::Chapter;
+    using GameFlow::FlowMode;
+    fs::path dir = fs::temp_directory_path() / ("tovasi-player-chapter-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // Each run loads a template at start-up; the second story's progress is saved in the first run.
+    auto play = [&](std::function<void()> before) {
+        App::PlayerOptions options;
+        options.Data = dir.string();
+        options.Seconds = 0.1;
+        App::Player player(options);
+        player.AddStep("Load", [before](App::Player&) {
+            if (before) before();
+            LogReporter::SetIsRecord(true);
+            LoadManager::I()->Load<Platform::Prefab>("Views/ViewPanel", nullptr);
+            return true;
+        });
+        std::ostringstream out, err;
+        EXPECT_EQ(player.Run(out, err), 0) << err.str();
+        return LogReporter::Log();
+    };
+    // Both stories new: the main story, chapter 1; the line follows the chapter saved since.
+    std::string first = play([] {
+        GameFlow::DeviceCacher::SaveFlowData(FlowMode::DLC, std::make_shared<GameFlow::FlowData>(Chapter::DLC2));
+    });
+    EXPECT_NE(first.find("# Download End: Ch1, Prefab, Views/ViewPanel, "), std::string::npos) << first;
+    // The main story new and the second one begun: the game starts in the second story.
+    std::string second = play(nullptr);
+    EXPECT_NE(second.find("# Download End: DLC2, Prefab, Views/ViewPanel, "), std::string::npos) << second;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -150,6 +150,17 @@ TEST_F(AudioPlatform, MixerGroupsParametersAndSnapshots) {
     Engine::StepFrames(30, 0.02f);
     mixer->GetFloat("Lowpass", lowpass);
     EXPECT_FLOAT_EQ(lowpass, 800.0f);
+
+    // A group or snapshot kept after its mixer has gone no longer reaches it.
+    auto snapshot = mixer->FindSnapshot("Muffled");
+    auto group = indoor[1];
+    EXPECT_EQ(group->GetAudioMixer(), mixer.get());
+    mixer.reset();
+    Resources::UnloadUnusedAssets();
+    EXPECT_EQ(group->GetAudioMixer(), nullptr);
+    EXPECT_EQ(snapshot->GetAudioMixer(), nullptr);
+    snapshot->TransitionTo(1.0f);
+    Engine::StepFrames(5, 0.02f);
 }
 
 TEST_F(AudioPlatform, HapticsPlayOnlyOnIPhone) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,73 @@ TEST_F(GzipTest, FilesReplaceTheirTargetAndFailuresLeaveNone) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_FALSE(std::filesystem::exists(other + ".part"));
+}
+
+TEST_F(GzipTest, MembersAreReadWholeAndTrailingBytesRefused) {
+    std::vector<std::uint8_t> a = Bytes(5000, 1), b = Bytes(7000, 2);
+    std::vector<std::uint8_t> ga = Gzip::Compress(a), gb = Gzip::Compress(b), gEmpty = Gzip::Compress({});
+    auto cat = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    std::vector<std::uint8_t> ab = cat({a, b});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        const std::vector<std::uint8_t>* expected;  // null: refused
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"two members", cat({ga, gb}), &ab, ""},
+        {"an empty member between", cat({ga, gEmpty, gb}), &ab, ""},
+        {"zero padding", cat({ga, std::vector<std::uint8_t>(8, 0)}), nullptr, "not gzip data"},
+        {"text after", cat({ga, {'t', 'a', 'i', 'l'}}), nullptr, "not gzip data"},
+        {"one stray byte", cat({ga, {0x1f}}), nullptr, "not gzip data"},
+        {"second member cut", cat({ga, std::vector<std::uint8_t>(gb.begin(), gb.begin() + 30)}), nullptr, "truncated"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> out;
+        std::string error;
+        bool ok = Gzip::Decompress(c.data, out, error);
+        EXPECT_EQ(ok, c.expected != nullptr) << c.name << ": " << error;
+        if (c.expected) {
+            EXPECT_EQ(out, *c.expected) << c.name;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_TRUE(out.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(GzipTest, OnlyRegularFilesAreReadOrReplaced) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "folder");
+    std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    for (std::string path : {(dir / "folder").string(), fifo, std::string("/dev/zero")}) {
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(Gzip::ReadFile(path, out, error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << path << ": " << error;
+        EXPECT_FALSE(Gzip::DecompressFile(path, (dir / "out.bin").string(), error)) << path;
+    }
+    // Writing never replaces what is not a regular file.
+    for (std::string path : {(dir / "folder").string(), fifo}) {
+        EXPECT_FALSE(Gzip::WriteFileAtomic(path, Bytes(10, 1), error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << path << ": " << error;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    // A link is written through to its file and stays a link.
+    std::string file = (dir / "real.bin").string(), link = (dir / "link.bin").string();
+    ASSERT_TRUE(Gzip::WriteFileAtomic(file, Bytes(10, 1), error));
+    fs::create_symlink("real.bin", link);
+    ASSERT_TRUE(Gzip::WriteFileAtomic(link, Bytes(20, 2), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(Gzip::ReadFile(file, back, error));
+    EXPECT_EQ(back, Bytes(20, 2));
 }
 
 }  // namespace

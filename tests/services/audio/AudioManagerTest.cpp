@@ -66,6 +66,47 @@ TEST_F(AudioManager, VolumeChangeEndsAFadingStopAtOnce) {
     EXPECT_TRUE(M()->AmbienceChannel()->Tracks().empty());
 }
 
+TEST_F(AudioManager, ATrackStoppedTwiceIsPooledOnceAndHasOneOwner) {
+    ZEBAudioTrackPool* pool = ZEBAudioPlayer::Pool();
+    struct Case {
+        const char* name;
+        float first;
+        double between;
+        float second;
+    };
+    const Case cases[] = {{"fading, then at once", 2.0f, 0.5, 0.0f},
+                          {"fading twice", 2.0f, 0.5, 1.0f},
+                          {"at once twice", 0.0f, 0.0, 0.0f},
+                          {"at once, then fading", 0.0f, 0.1, 1.0f},
+                          {"again after the fade ended", 0.5f, 1.0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZEBAudioTrack* t = M()->PlayAmbience("Loop", 1.0f, 0.0f);
+        ASSERT_TRUE(t);
+        int idle = pool->IdleCount();
+        M()->StopAmbience(t, c.first);
+        Seconds(c.between);
+        M()->StopAmbience(t, c.second);
+        Seconds(2.5);
+        EXPECT_EQ(pool->IdleCount(), idle + 1);
+        EXPECT_FALSE(t->IsHandling());
+        // Every idle track goes to one new owner each.
+        std::vector<ZEBAudioTrack*> taken;
+        for (int i = 0; i < idle + 1; ++i) taken.push_back(M()->PlayAmbience("Loop", 1.0f, 0.0f));
+        std::vector<ZEBAudioTrack*> unique = taken;
+        std::sort(unique.begin(), unique.end());
+        EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+        EXPECT_EQ(M()->AmbienceChannel()->Tracks().size(), taken.size());
+        for (ZEBAudioTrack* k : taken) M()->StopAmbience(k, 0.0f);
+    }
+    // A track is stopped only through the channel that holds it.
+    ZEBAudioTrack* loop = M()->PlaySoundLoop("Loop");
+    M()->StopAmbience(loop, 0.0f);
+    EXPECT_TRUE(loop->IsPlaying());
+    EXPECT_EQ(loop->Player(), M()->SoundChannel());
+    EXPECT_GE(Count("Stop a unhandling track"), 1);
+}
+
 TEST_F(AudioManager, PauseKeepsThePlaceAndResumeGoesOn) {
     ZEBAudioTrack* t = M()->PlaySoundLoop("Loop");
     Seconds(1.0);

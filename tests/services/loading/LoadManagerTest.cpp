@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
@@ -88,6 +89,17 @@ TEST_F(LoadManagerTest, FailuresAreLoggedAndDoNotHoldUpTheQueue) {
     Frames(4);
     EXPECT_EQ(order, (std::vector<std::string>{"ok:a@3"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"下載路徑錯誤: ", "下載失敗: missing"}));
+}
+
+TEST_F(LoadManagerTest, ThrowingCallbackEndsItsLoadAndTheQueueGoesOn) {
+    LoadManager* lm = LoadManager::I();
+    lm->Load<TextAsset>("a", [](const std::shared_ptr<TextAsset>&) { throw std::runtime_error("boom"); });
+    lm->Load<TextAsset>("b", Record("next"));
+    Frames(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"next:b@2"}));
+    EXPECT_FALSE(lm->IsLoading());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("a failed: boom"), std::string::npos) << errors[0];
 }
 
 TEST_F(LoadManagerTest, TimingLinesOnlyWhileRecording) {

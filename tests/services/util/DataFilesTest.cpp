@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -152,6 +153,29 @@ TEST_F(DataFilesTest, BinaryAssetsRoundTripAndRejectBrokenOrForeignFiles) {
     LogCapture log;
     EXPECT_EQ(BinaryAssetFileSystem::DeserializeObjectFromFile<Weights>(P("none.bat")), nullptr);
     EXPECT_TRUE(log.Contains("[BinaryAssetFileSystem]", LogLevel::Error));
+}
+
+TEST_F(DataFilesTest, PathsThatAreNotReadableFilesGiveTheReadersFailure) {
+    fs::create_directories(P("folder"));
+    std::string fifo = P("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {P("folder"), fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_FALSE(ZipCompresser::DecompressToFile(path, P("out.bin")));
+        EXPECT_FALSE(ZipCompresser::CompressToFile(P("out.gz"), path));
+        EXPECT_EQ(BinaryAssetFileSystem::DeserializeObjectFromFile<Weights>(path), nullptr);
+        EXPECT_EQ(log.Count("not a regular file", LogLevel::Error), 3);
+        EXPECT_FALSE(fs::exists(P("out.bin")));
+        EXPECT_FALSE(fs::exists(P("out.gz")));
+    }
+    // A folder named as the target is refused and kept.
+    std::vector<uint8_t> gz = Gzip::Compress(std::vector<uint8_t>(100, 1));
+    Write(P("in.gz"), gz);
+    LogCapture log;
+    EXPECT_FALSE(ZipCompresser::DecompressToFile(P("in.gz"), P("folder")));
+    EXPECT_TRUE(log.Contains("not a regular file", LogLevel::Error));
+    EXPECT_TRUE(fs::is_directory(P("folder")));
 }
 
 }  // namespace

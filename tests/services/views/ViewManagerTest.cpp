@@ -166,6 +166,14 @@ TEST_F(ViewManagerTest, TintOffGoesWhiteKeepingAlphaAndPostEffectSwitches) {
     EXPECT_FALSE(post->PostEffectHandler()->Enabled());
 }
 
+TEST_F(ViewManagerTest, EffectsReachTheirViewOnlyWhileItsManagerLives) {
+    EXPECT_EQ(dual->GetView(), &vm->PuzzleView());
+    EXPECT_EQ(vm->PuzzleView().Manager(), vm);
+    Object::DestroyImmediate(vm->Owner());
+    EXPECT_EQ(dual->GetView(), nullptr);
+    EXPECT_EQ(tint->GetView(), nullptr);
+}
+
 TEST_F(ViewManagerTest, AnimatedPostProcessCopiesInLatePassAndSwitchesPanoramicPost) {
     auto* handler = vm->PanoramicView().GetPostEffectController<CameraPostEffect>()->PostEffectHandler();
     auto* anim = SceneObject::Create("Anim")->AddComponent<AnimatedPostProcess>();
@@ -205,6 +213,58 @@ TEST(PostProcessChain, BrightnessContrastAndColorizeChangePixels) {
     s.colorize = Color32(255, 0, 0, 255);  // full tint replaces the colour
     PostProcessEffect::Render(s, src, dst);
     EXPECT_TRUE(Color::Approximately(dst.GetPixel(1, 1), Color(1, 0, 0, 1), 0.01f));
+}
+
+TEST(PostProcessChain, PreComposePassIsDrawnFromTheBloomResult) {
+    Platform::Reset();
+    // The pass records what it is drawn from, then runs as registered.
+    PostProcessShaders::EnsureRegistered();
+    auto original = Shader::Find(PostProcessShaders::PRE_COMPOSE);
+    ASSERT_NE(original, nullptr);
+    std::vector<std::pair<int, int>> inputs;
+    Shader::Register(PostProcessShaders::PRE_COMPOSE,
+                     [&inputs, original](const Texture2D& src, Texture2D& dst, const Material* m, int pass) {
+                         inputs.emplace_back(src.Width(), src.Height());
+                         original->Run(src, dst, m, pass);
+                     });
+    auto* anim = SceneObject::Create("Anim")->AddComponent<AnimatedPostProcess>();
+    anim->settingsInline.bloomEnabled = true;
+    anim->settingsInline.bloomThreshold = 0.5f;
+    anim->settingsInline.bloomIntensity = 1.0f;
+    anim->settingsInline.bloomTint = Color(1, 1, 1, 1);
+    anim->settingsInline.bloomPasses = 2;
+    anim->settingsInline.bloomTextureWidth = 64;
+    anim->settingsInline.bloomTextureHeight = 32;
+    Texture2D src(100, 50);
+    src.Fill(Color(0, 0, 0, 1));
+    for (int y = 20; y < 30; ++y)
+        for (int x = 45; x < 55; ++x) src.SetPixel(x, y, Color(1, 1, 1, 1));
+    Texture2D dst(100, 50);
+    anim->OnRenderImage(src, dst);
+    PostProcessSettings s;
+    anim->PasteValue(s);
+    Texture2D viaEffect(100, 50);
+    PostProcessEffect::Render(s, src, viaEffect);
+    anim->settingsInline.bloomEnabled = false;
+    anim->OnRenderImage(src, dst);
+    Shader::Register(PostProcessShaders::PRE_COMPOSE, [original](const Texture2D& a, Texture2D& b, const Material* m,
+                                                                 int p) { original->Run(a, b, m, p); });
+    // Bloom on: the bloom texture (64 x 32) is the input, on both paths; bloom off: the source.
+    EXPECT_EQ(inputs, (std::vector<std::pair<int, int>>{{64, 32}, {64, 32}, {100, 50}}));
+    // The glow still reaches the dark texels beside the bright square.
+    EXPECT_GT(viaEffect.GetPixel(40, 25).r, 0.01f);
+}
+
+TEST(PostProcessHolder, SwitchesEffectsOfItsVolumeWhileItLives) {
+    Platform::Reset();
+    auto* volume = SceneObject::Create("Volume")->AddComponent<PostProcessVolume>();
+    Tovasi::PostProcess holder;
+    holder.Volume = volume;
+    holder.SetPostActive(PostEffectType::Bloom, true);
+    EXPECT_TRUE(holder.IsPostActive(PostEffectType::Bloom));
+    Object::DestroyImmediate(volume->Owner());
+    EXPECT_FALSE(holder.IsPostActive(PostEffectType::Bloom));
+    holder.SetPostActive(PostEffectType::Bloom, false);  // a volume gone is left alone
 }
 
 }  // namespace
