@@ -61,7 +61,8 @@ TEST_F(PlayerWiringTest, MotionChoiceIsSavedAndReadAtTheNextStart) {
 TEST_F(PlayerWiringTest, GesturesTurnThePanoramicViewsCameraAndEffectsUseTheUiView) {
     const std::string script = (dir / "look.txt").string();
     std::ofstream(script) << "tap @NPC_Painter\ndrag 100 300 0 300 0.2\n";
-    PlayerOptions o = Options(0.1);
+    // Long enough for the whole script: a script the run cuts short fails the run.
+    PlayerOptions o = Options(1.0);
     o.Script = script;
     Player player(o);
     std::string out = Run(player);
