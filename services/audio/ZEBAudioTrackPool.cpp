@@ -7,17 +7,7 @@ ZEBAudioTrackPool::ZEBAudioTrackPool(ZEBAudioTrack* asset, int initializeSize, P
     MaxInitializeCount = initializeSize;
 }
 
-ZEBAudioTrack* ZEBAudioTrackPool::Get() {
-    while (true) {
-        if (m_pool.empty()) {
-            if (!CanSpawn()) return nullptr;
-            MaxInitializeCount += DEFAULT_SPAWN_SIZE;
-            Spawn(DEFAULT_SPAWN_SIZE);
-            if (m_pool.empty()) return nullptr;
-        }
-        if (ZEBAudioTrack* track = TakeIdle()) return track;  // a copy destroyed while idle is skipped
-    }
-}
+ZEBAudioTrack* ZEBAudioTrackPool::Get() { return TakeOrGrow(DEFAULT_SPAWN_SIZE, MaxInitializeCount); }
 
 void ZEBAudioTrackPool::Recycle(ZEBAudioTrack* asset) {
     if (!Platform::IsLive(asset)) return;
