@@ -119,17 +119,20 @@ std::string ToHex(const Platform::Color& color) {
 
 // ---- texts ----
 
+// Lengths count UTF-16 code units, as the engine's strings do.
 std::string PadLeftWithZero(const std::string& s, int length) {
     if (length < 0) throw std::out_of_range("length");
-    std::string padded = s;
-    if (static_cast<int>(padded.size()) < length) padded.insert(0, static_cast<size_t>(length) - padded.size(), '0');
-    return padded.substr(padded.size() - static_cast<size_t>(length));
+    const size_t want = static_cast<size_t>(length);
+    const size_t units = Platform::Utf16::Length(s);
+    if (units < want) return std::string(want - units, '0') + s;
+    return Platform::Utf16::Substring(s, units - want);
 }
 
 std::string Right(const std::string& s, int length) {
     if (length < 0) length = 0;
-    if (static_cast<size_t>(length) >= s.size()) return s;
-    return s.substr(s.size() - static_cast<size_t>(length));
+    const size_t units = Platform::Utf16::Length(s);
+    if (static_cast<size_t>(length) >= units) return s;
+    return Platform::Utf16::Substring(s, units - static_cast<size_t>(length));
 }
 
 namespace {
@@ -140,7 +143,7 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 std::string ToTitleUpper(const std::string& s) {
     std::string out = s;
-    if (out.size() < 2) {
+    if (Platform::Utf16::Length(out) < 2) {
         for (char& c : out) c = Upper(c);
         return out;
     }

@@ -24,6 +24,12 @@ TEST_F(ExtensionMethodsTest, Texts) {
     EXPECT_EQ(PadLeftWithZero("12345", 3), "345");
     EXPECT_EQ(Right("abc", 5), "abc");
     EXPECT_EQ(Right("abc", -1), "");
+    // Lengths are UTF-16 code units, not bytes.
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // three wide characters
+    EXPECT_EQ(Right(nihongo, 2), "\xE6\x9C\xAC\xE8\xAA\x9E");
+    EXPECT_EQ(Right(nihongo, 3), nihongo);
+    EXPECT_EQ(PadLeftWithZero(nihongo, 2), "\xE6\x9C\xAC\xE8\xAA\x9E");
+    EXPECT_EQ(PadLeftWithZero("\xC3\xA9", 3), "00\xC3\xA9");
     EXPECT_EQ(ToTitleUpper("a"), "A");
     EXPECT_EQ(ToTitleUpper(""), "");
     EXPECT_EQ(ToTitleUpper("hello_big_world", '_'), "HelloBigWorld");
