@@ -127,6 +127,11 @@ TEST_F(CsvReaderTest, ParserFillsFieldsByHeaderName) {
     // A short row fills only its own cells.
     EXPECT_EQ(list[2].Name, "c");
     EXPECT_EQ(list[2].Count, 7);
+
+    // A table saved with a byte-order mark still matches its first column.
+    auto marked = Orvane::CsvParser::DeserializeToList<Entry>("\xEF\xBB\xBFName,Count\nx,2\n");
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].Name, "x");
 }
 
 TEST_F(CsvReaderTest, ParserFailures) {
