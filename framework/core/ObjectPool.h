@@ -102,11 +102,36 @@ protected:
         for (int i = 0; i < spawnSize; ++i) Create();
     }
 
-    // Takes the oldest idle copy off the queue: null when it was destroyed while parked.
+    // Takes the oldest idle copy off the queue: null when the queue is empty or the copy was
+    // destroyed while parked.
     T* TakeIdle() {
+        if (m_pool.empty()) return nullptr;
         Platform::Ref<T> front = m_pool.front();
         m_pool.pop_front();
         return front.Get();
+    }
+
+    // The growth rule every pool shares: hands out the oldest live idle copy, skipping (and
+    // counting in `skipped`) those destroyed while parked. When none is idle the pool grows by
+    // `growBy` copies, adding them to `madeCount`, at most once per call, so a pool whose fresh
+    // copies never survive ends with null instead of growing without end.
+    T* TakeOrGrow(int growBy, int& madeCount, int& skipped) {
+        bool grew = false;
+        while (true) {
+            if (m_pool.empty()) {
+                if (grew || growBy <= 0 || !CanSpawn()) return nullptr;
+                grew = true;
+                madeCount += growBy;
+                Spawn(growBy);
+                continue;
+            }
+            if (T* copy = TakeIdle()) return copy;
+            ++skipped;
+        }
+    }
+    T* TakeOrGrow(int growBy, int& madeCount) {
+        int skipped = 0;
+        return TakeOrGrow(growBy, madeCount, skipped);
     }
 
     std::deque<Platform::Ref<T>> m_pool;

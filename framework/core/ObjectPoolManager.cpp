@@ -40,23 +40,10 @@ Platform::SceneObject* ObjectPoolManager::Get(const std::string& key) {
                                "' yet, need to create one first.");
         return nullptr;
     }
-    // Skip copies destroyed while parked. A pool that can no longer make copies, or whose
-    // fresh batch is all gone, ends the search with null rather than looping.
+    // Copies destroyed while parked are skipped and counted; a pool that can no longer make
+    // copies, or whose fresh batch is all gone, answers null.
     int skipped = 0;
-    bool grew = false;
-    Platform::SceneObject* obj = nullptr;
-    while (!obj) {
-        if (pool->IdleCount() == 0) {
-            if (grew) break;
-            if (!pool->CanSpawn()) {
-                obj = pool->Get();  // logs why nothing can be handed out
-                break;
-            }
-            grew = true;
-        }
-        obj = pool->Get();
-        if (!obj) ++skipped;
-    }
+    Platform::SceneObject* obj = pool->Get(skipped);
     if (skipped > 0)
         Platform::Log::Error("[SceneObjectPoolManager] - Object inside pool is null, Key:" + key +
                              ", Count:" + std::to_string(skipped));

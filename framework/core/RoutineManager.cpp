@@ -36,7 +36,13 @@ void RoutineManager::Update() {
     }
 }
 
-Platform::RoutineHandle RoutineManager::Run(Platform::Routine routine) { return StartRoutine(std::move(routine)); }
+Platform::RoutineHandle RoutineManager::Run(Platform::Routine&& routine) {
+    std::erase_if(m_started, [](const Started& s) { return s.handle.IsDone(); });
+    const uint64_t id = routine.Id();
+    Platform::RoutineHandle handle = StartRoutine(std::move(routine));
+    if (id != 0 && handle.IsRunning()) m_started.push_back({id, handle});
+    return handle;
+}
 
 Platform::RoutineHandle RoutineManager::Run(const std::string& methodName) {
     auto& table = NamedRoutines();
@@ -49,5 +55,14 @@ Platform::RoutineHandle RoutineManager::Run(const std::string& methodName) {
 }
 
 void RoutineManager::Stop(const Platform::RoutineHandle& handle) { StopRoutine(handle); }
+
+void RoutineManager::Stop(const Platform::Routine& routine) {
+    if (routine.Id() == 0) return;
+    for (const Started& s : m_started)
+        if (s.routineId == routine.Id()) {
+            StopRoutine(s.handle);
+            return;
+        }
+}
 
 }  // namespace Orvane

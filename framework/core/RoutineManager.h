@@ -25,13 +25,17 @@ public:
     void RemoveAction(const Action& action);
     void ClearActions();
 
-    // Starts a routine on the manager; it runs as long as the manager lives.
-    Platform::RoutineHandle Run(Platform::Routine routine);
+    // Starts a routine on the manager; it runs as long as the manager lives. The lvalue form
+    // takes the coroutine over and leaves `routine` naming it, so that Stop(routine) works.
+    Platform::RoutineHandle Run(Platform::Routine&& routine);
+    Platform::RoutineHandle Run(Platform::Routine& routine) { return Run(std::move(routine)); }
     // Starts the manager's routine of that name (see AddNamedRoutine); an unknown name logs
     // an error and starts nothing.
     Platform::RoutineHandle Run(const std::string& methodName);
-    // A running routine is named by the handle its start returned.
+    // A running routine is named by the handle its start returned, or by the routine it was
+    // started from. Routines not started here, or already ended, are left alone.
     void Stop(const Platform::RoutineHandle& handle);
+    void Stop(const Platform::Routine& routine);
 
     // The manager's routines by name, one table for the class (kept across resets, as class
     // tables are).
@@ -44,7 +48,14 @@ protected:
 private:
     static std::map<std::string, RoutineFactory>& NamedRoutines();
 
+    struct Started {
+        uint64_t routineId;
+        Platform::RoutineHandle handle;
+    };
+
     std::vector<Action> m_actions;
+    // Routines started here, by the coroutine they run; ended ones are dropped on the next start.
+    std::vector<Started> m_started;
 };
 
 }  // namespace Orvane

@@ -8,17 +8,16 @@ SceneObjectPool::SceneObjectPool(Platform::SceneObject* asset, int initializeSiz
 }
 
 Platform::SceneObject* SceneObjectPool::Get() {
-    if (m_pool.empty()) {
-        if (!CanSpawn()) {
-            // Built from an empty template, or the template or root has gone since.
-            Platform::Log::Error("[SceneObjectPool] - The asset you want to create ObjectPool is null.");
-            return nullptr;
-        }
-        MaxInitializeCount += DEFAULT_SPAWN_SIZE;
-        Spawn(DEFAULT_SPAWN_SIZE);
-        if (m_pool.empty()) return nullptr;
-    }
-    return TakeIdle();
+    int skipped = 0;
+    return Get(skipped);
+}
+
+Platform::SceneObject* SceneObjectPool::Get(int& skipped) {
+    Platform::SceneObject* copy = TakeOrGrow(DEFAULT_SPAWN_SIZE, MaxInitializeCount, skipped);
+    // Built from an empty template, or the template or root has gone since.
+    if (!copy && !CanSpawn())
+        Platform::Log::Error("[SceneObjectPool] - The asset you want to create ObjectPool is null.");
+    return copy;
 }
 
 void SceneObjectPool::Recycle(Platform::SceneObject* asset) {

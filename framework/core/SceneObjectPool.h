@@ -18,6 +18,8 @@ public:
     // The oldest idle copy, still inactive (activating it is the caller's work). Null, with an
     // error, for a pool without a usable template.
     Platform::SceneObject* Get() override;
+    // The same, counting in `skipped` the idle copies found destroyed on the way.
+    Platform::SceneObject* Get(int& skipped);
     // Deactivates the object and parks it under the root (its local placement kept).
     void Recycle(Platform::SceneObject* asset) override;
 

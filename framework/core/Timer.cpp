@@ -26,7 +26,16 @@ void Timer::InvokeRepeating(ParamsCallback callback, float time, float repeatRat
     Behaviour::InvokeRepeating([this] { InvokeRepeatingTriggerParams(); }, time, repeatRate);
 }
 
+bool Timer::OwnerAlive() {
+    if (m_ownerLife && m_ownerLife->alive) return true;
+    if (InvokeManager* manager = m_manager.Get()) manager->CancelInvoke(m_ownerLife.get());
+    Clear();
+    Detach();
+    return false;
+}
+
 void Timer::InvokeTrigger() {
+    if (!OwnerAlive()) return;
     Platform::Ref<Timer> self(this);
     if (m_callback) m_callback();
     if (!self) return;
@@ -36,6 +45,7 @@ void Timer::InvokeTrigger() {
 }
 
 void Timer::InvokeTriggerParams() {
+    if (!OwnerAlive()) return;
     Platform::Ref<Timer> self(this);
     if (m_callbackParams) m_callbackParams(m_params);
     if (!self) return;
@@ -44,11 +54,11 @@ void Timer::InvokeTriggerParams() {
 }
 
 void Timer::InvokeRepeatingTrigger() {
-    if (m_callback) m_callback();
+    if (OwnerAlive() && m_callback) m_callback();
 }
 
 void Timer::InvokeRepeatingTriggerParams() {
-    if (m_callbackParams) m_callbackParams(m_params);
+    if (OwnerAlive() && m_callbackParams) m_callbackParams(m_params);
 }
 
 void Timer::Clear() {
@@ -66,7 +76,7 @@ void Timer::OnDestroy() {
 void Timer::Detach() {
     if (m_detached) return;
     m_detached = true;
-    if (InvokeManager* manager = m_manager.Get()) manager->ForgetTimer(m_ownerKey, this);
+    if (InvokeManager* manager = m_manager.Get()) manager->ForgetTimer(m_ownerLife.get(), this);
 }
 
 }  // namespace Orvane

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -39,6 +40,8 @@ private:
     void InvokeRepeatingTriggerParams();
     // Leaves the owner's list in the manager, once.
     void Detach();
+    // False once the owner has been destroyed: then every call of that owner is cancelled.
+    bool OwnerAlive();
 
     std::function<void()> m_callback;
     ParamsCallback m_callbackParams;
@@ -47,7 +50,7 @@ private:
 
     // Where the manager lists this timer.
     Platform::Ref<InvokeManager> m_manager;
-    const void* m_ownerKey = nullptr;
+    std::shared_ptr<Platform::LifeToken> m_ownerLife;
     bool m_detached = false;
 };
 

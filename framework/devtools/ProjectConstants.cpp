@@ -37,6 +37,12 @@ int SortingLayers::GetLayerValueFromName(const std::string& name) {
     return 0;
 }
 
+int SortingLayers::GetLayerIdFromName(const std::string& name, int fallback) {
+    for (const auto& l : Layers())
+        if (l.Name == name) return l.Id;
+    return fallback;
+}
+
 void SortingLayerInfo::Validate(int id, const std::string& name) {
     bool hasName = false, hasId = false;
     for (const auto& l : SortingLayers::All()) {

@@ -79,6 +79,8 @@ struct SortingLayers {
     static const std::vector<Layer>& All();
     // Order value of the layer with that name; 0 when there is none.
     static int GetLayerValueFromName(const std::string& name);
+    // Id of the layer with that name; `fallback` when there is none.
+    static int GetLayerIdFromName(const std::string& name, int fallback);
 };
 
 struct SortingLayerInfo {
@@ -111,15 +113,22 @@ struct ProjectExtension {
         for (Platform::Transform* child : t->Children()) ChangeLayerIncludeChildren(child, layer);
     }
 
-    // Any renderer with a sorting layer name and order.
+    // Puts a renderer (a platform renderer, a sprite renderer or a canvas) on the sorting layer
+    // named by `info`: whichever of the layer's name and id the renderer keeps is set, the id
+    // from the project's sorting layers.
     template <class R>
     static void ChangeSortingLayer(R* renderer, const SortingLayerInfo& info) {
-        renderer->SetSortingLayerName(info.Name);
+        constexpr bool hasName = requires { renderer->sortingLayerName; };
+        constexpr bool hasId = requires { renderer->sortingLayerID; };
+        static_assert(hasName || hasId, "a renderer with a sorting layer");
+        if constexpr (hasName) renderer->sortingLayerName = info.Name;
+        if constexpr (hasId) renderer->sortingLayerID = SortingLayers::GetLayerIdFromName(info.Name, info.Id);
     }
+    // The same, and the renderer's order within the layer.
     template <class R>
     static void ChangeSortingLayer(R* renderer, const SortingLayerInfo& info, int sortingOrder) {
-        renderer->SetSortingLayerName(info.Name);
-        renderer->SetSortingOrder(sortingOrder);
+        ChangeSortingLayer(renderer, info);
+        renderer->sortingOrder = sortingOrder;
     }
 };
 

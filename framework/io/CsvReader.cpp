@@ -3,6 +3,8 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/log/Log.h"
+
 namespace Orvane {
 
 const CsvReader::Config& CsvReader::DefaultConfig() {
@@ -91,41 +93,79 @@ private:
 
 CsvReader::Rows CsvReader::ReadAll(std::string_view text, const Config& config) {
     const QuotationEscape mode = config.QuotationEscape;
+    const bool backslashes = mode == QuotationEscape::BackSlash || mode == QuotationEscape::Both;
+    // A spreadsheet's UTF-8 byte-order mark is not part of the first field.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
     Rows result;
     Row* row = nullptr;
     std::string pending;
     bool hasPending = false;
     int count = 0;
+    int lineNumber = 0;
+    int pendingLine = 0;  // where the pending field opened
+    auto complete = [&](std::string field, int quotes) {
+        if (!row) {
+            result.emplace_back();
+            row = &result.back();
+        }
+        row->push_back(quotes > 0 ? Normalize(field, mode) : std::move(field));
+    };
 
     LineCursor lines(text);
     while (auto line = lines.Next()) {
-        std::string_view rest = *line;
+        ++lineNumber;
+        size_t pos = 0;
+        // Where the pending field began on this line (npos: on an earlier line), and the end
+        // of its first fragment that closes with a backslash and a quote.
+        size_t fieldStart = std::string_view::npos;
+        size_t backslashEnd = std::string_view::npos;
         while (true) {
+            std::string_view rest = line->substr(pos);
             size_t comma = rest.find(Separator);
             const bool lastFragment = comma == std::string_view::npos;
             std::string_view fragment = lastFragment ? rest : rest.substr(0, comma);
             if (!hasPending) {
                 pending.assign(fragment);
                 hasPending = true;
+                pendingLine = lineNumber;
+                fieldStart = pos;
+                backslashEnd = std::string_view::npos;
                 count = CheckQuotation(fragment, mode);
             } else {
                 pending.append(fragment);
                 count += CountQuotation(fragment, mode);
             }
             if (count % 2 == 0) {
-                if (!row) {
-                    result.emplace_back();
-                    row = &result.back();
-                }
-                row->push_back(count > 0 ? Normalize(pending, mode) : std::move(pending));
+                complete(std::move(pending), count);
                 pending.clear();
                 hasPending = false;
                 count = 0;
-            } else if (!lastFragment) {
-                pending.push_back(Separator);
+            } else {
+                if (backslashes && backslashEnd == std::string_view::npos && fieldStart != std::string_view::npos &&
+                    fragment.size() >= 2 && fragment.substr(fragment.size() - 2) == "\\\"")
+                    backslashEnd = pos + fragment.size();
+                if (!lastFragment) pending.push_back(Separator);
             }
-            if (lastFragment) break;
-            rest.remove_prefix(comma + 1);
+            if (lastFragment) {
+                // A quoted field still open at the end of the line it opened on, with a
+                // fragment ending in a backslash and a quote: that quote closed it (the field
+                // ends in a backslash). Take it there and read on after it, rather than let it
+                // swallow the rows that follow.
+                if (hasPending && backslashEnd != std::string_view::npos) {
+                    complete(std::string(line->substr(fieldStart, backslashEnd - fieldStart)), 2);
+                    pending.clear();
+                    hasPending = false;
+                    count = 0;
+                    if (backslashEnd < line->size()) {
+                        pos = backslashEnd + 1;
+                        fieldStart = backslashEnd = std::string_view::npos;
+                        continue;
+                    }
+                }
+                break;
+            }
+            pos += comma + 1;
         }
         if (!hasPending) {
             row = nullptr;
@@ -134,6 +174,10 @@ CsvReader::Rows CsvReader::ReadAll(std::string_view text, const Config& config) 
         }
     }
     // An unclosed quoted field at the end is dropped; completed rows stay.
+    if (hasPending)
+        Platform::Log::Error("[CsvReader] - The quoted field opened on line " + std::to_string(pendingLine) +
+                             " is never closed: it and the " + std::to_string(lineNumber - pendingLine + 1) +
+                             " line(s) from there on are dropped.");
     return result;
 }
 

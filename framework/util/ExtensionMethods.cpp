@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/core/Time.h"
 #include "platform/device/Preferences.h"
 #include "platform/log/Log.h"
+#include "platform/text/Utf16.h"
 
 using Platform::SceneObject;
 using Platform::Transform;
@@ -117,84 +119,31 @@ std::string ToHex(const Platform::Color& color) {
 
 // ---- texts ----
 
+// Lengths count UTF-16 code units, as the engine's strings do.
 std::string PadLeftWithZero(const std::string& s, int length) {
     if (length < 0) throw std::out_of_range("length");
-    std::string padded = s;
-    if (static_cast<int>(padded.size()) < length) padded.insert(0, static_cast<size_t>(length) - padded.size(), '0');
-    return padded.substr(padded.size() - static_cast<size_t>(length));
+    const size_t want = static_cast<size_t>(length);
+    const size_t units = Platform::Utf16::Length(s);
+    if (units < want) return std::string(want - units, '0') + s;
+    return Platform::Utf16::Substring(s, units - want);
 }
 
 std::string Right(const std::string& s, int length) {
     if (length < 0) length = 0;
-    if (static_cast<size_t>(length) >= s.size()) return s;
-    return s.substr(s.size() - static_cast<size_t>(length));
+    const size_t units = Platform::Utf16::Length(s);
+    if (static_cast<size_t>(length) >= units) return s;
+    return Platform::Utf16::Substring(s, units - static_cast<size_t>(length));
 }
 
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// UTF-8 to UTF-16 code units and back.
-std::u16string ToUtf16(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        int len;
-        if (c < 0x80)
-            cp = c, len = 1;
-        else if ((c >> 5) == 6)
-            cp = c & 0x1F, len = 2;
-        else if ((c >> 4) == 14)
-            cp = c & 0x0F, len = 3;
-        else
-            cp = c & 0x07, len = 4;
-        for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        i += static_cast<size_t>(len);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t cp = s[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string ToTitleUpper(const std::string& s) {
     std::string out = s;
-    if (out.size() < 2) {
+    if (Platform::Utf16::Length(out) < 2) {
         for (char& c : out) c = Upper(c);
         return out;
     }
@@ -238,7 +187,8 @@ std::string Join(const std::string& firstValue, const std::vector<std::string>& 
 }
 
 std::string SplitStringByWidth(const std::string& orignalString, int fixWidth, const std::string& endWith) {
-    std::u16string units = ToUtf16(orignalString);
+    // Code units as the platform's converters count them (malformed bytes read as U+FFFD).
+    std::u16string units = Platform::Utf16::FromUtf8(orignalString);
     std::vector<uint8_t> bytes;
     for (char16_t u : units) {
         bytes.push_back(static_cast<uint8_t>(u & 0xFF));
@@ -261,7 +211,7 @@ std::string SplitStringByWidth(const std::string& orignalString, int fixWidth, c
             ++n;
     }
     std::u16string kept = units.substr(0, static_cast<size_t>(n / 2));
-    std::string out = ToUtf8(kept);
+    std::string out = Platform::Utf16::ToUtf8(kept);
     if (byteCount > fixWidth) out += endWith;
     return out;
 }
@@ -361,8 +311,12 @@ void extension_detail::LogMissingContent(const char* member) {
 
 int GetAge(DateTime birthdate) {
     using namespace std::chrono;
-    DateTime now{seconds{Platform::Time::WallClockMillis() / 1000}};
-    year_month_day today{floor<days>(now)};
+    // Today's local date, from the platform's wall clock.
+    std::time_t now = static_cast<std::time_t>(Platform::Time::WallClockMillis() / 1000);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year_month_day today{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+                         day{static_cast<unsigned>(local.tm_mday)}};
     year_month_day birth{floor<days>(birthdate)};
     int age = static_cast<int>(today.year()) - static_cast<int>(birth.year());
     // Today's date (midnight) moved back by `age` years.
@@ -370,4 +324,16 @@ int GetAge(DateTime birthdate) {
     if (!back.ok()) back = year_month_day{back.year(), back.month(), day{28}};
     if (birthdate > DateTime{sys_days{back}}) --age;
     return age;
+}
+
+void CopyProperties(Platform::RectTransform& target, const Platform::RectTransform& source) {
+    // The rectangle first (each setter tells the listeners), then the local placement, which
+    // the pivot change may have moved.
+    target.SetAnchorMin(source.AnchorMin());
+    target.SetAnchorMax(source.AnchorMax());
+    target.SetPivot(source.Pivot());
+    target.SetSizeDelta(source.SizeDelta());
+    target.SetLocalPosition(source.LocalPosition());
+    target.SetLocalRotation(source.LocalRotation());
+    target.SetLocalScale(source.LocalScale());
 }

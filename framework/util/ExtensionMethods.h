@@ -344,6 +344,9 @@ void CopyProperties(T& target, const T& source) {
     extension_detail::AbsentSkippingAssigner a{c.fields};
     target.Reflect(a);
 }
+// A UI rectangle takes the other's whole placement: local position, rotation and scale,
+// anchors, pivot and size, told to the rectangle's listeners as a change.
+void CopyProperties(Platform::RectTransform& target, const Platform::RectTransform& source);
 template <class T>
 T DeepClone(const T& a) {
     T copy{};

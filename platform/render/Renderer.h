@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
@@ -13,6 +14,9 @@ namespace Platform {
 class Renderer : public Behaviour {
 public:
     std::shared_ptr<Material> sharedMaterial;
+    // The sorting layer (by name and by the project's id for it) and the order inside it.
+    std::string sortingLayerName = "Default";
+    int sortingLayerID = 0;
     int sortingOrder = 0;
 
     // The renderer's own copy of its material, made on first use.
@@ -29,6 +33,8 @@ public:
 
     template <class V>
     void Reflect(V& v) {
+        v("sortingLayerName", sortingLayerName);
+        v("sortingLayerID", sortingLayerID);
         v("sortingOrder", sortingOrder);
     }
 

@@ -1,6 +1,7 @@
 #include "platform/routines/Routine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -176,10 +177,16 @@ void Prune() {
 
 // ---- Routine ----
 
+Routine::Routine(Handle h) : m_handle(h) {
+    static std::atomic<uint64_t> next{0};
+    m_id = ++next;
+}
+
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
         if (m_handle) m_handle.destroy();
         m_handle = o.m_handle;
+        m_id = o.m_id;
         o.m_handle = nullptr;
     }
     return *this;

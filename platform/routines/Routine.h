@@ -101,12 +101,15 @@ public:
     };
 
     Routine() = default;
-    Routine(Routine&& o) noexcept : m_handle(o.m_handle) { o.m_handle = nullptr; }
+    // A moved-from routine keeps its Id: it still names the coroutine it handed on.
+    Routine(Routine&& o) noexcept : m_handle(o.m_handle), m_id(o.m_id) { o.m_handle = nullptr; }
     Routine& operator=(Routine&& o) noexcept;
     Routine(const Routine&) = delete;
     ~Routine();
 
     bool Valid() const { return static_cast<bool>(m_handle); }
+    // Names the coroutine this object was made for, unique in the run; 0 for an empty routine.
+    uint64_t Id() const { return m_id; }
     Handle Release() {
         Handle h = m_handle;
         m_handle = nullptr;
@@ -114,8 +117,9 @@ public:
     }
 
 private:
-    explicit Routine(Handle h) : m_handle(h) {}
+    explicit Routine(Handle h);
     Handle m_handle = nullptr;
+    uint64_t m_id = 0;
 };
 
 // A running routine.

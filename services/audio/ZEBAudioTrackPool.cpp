@@ -9,18 +9,7 @@ ZEBAudioTrackPool::ZEBAudioTrackPool(ZEBAudioTrack* asset, int initializeSize, P
     MaxInitializeCount = initializeSize;
 }
 
-ZEBAudioTrack* ZEBAudioTrackPool::Get() {
-    while (true) {
-        if (m_pool.empty()) {
-            if (!CanSpawn()) return nullptr;
-            MaxInitializeCount += DEFAULT_SPAWN_SIZE;
-            Spawn(DEFAULT_SPAWN_SIZE);
-            if (m_pool.empty()) return nullptr;
-        }
-        // A copy destroyed while idle is skipped.
-        if (ZEBAudioTrack* track = TakeIdle(); track && !track->IsHandling()) return track;
-    }
-}
+ZEBAudioTrack* ZEBAudioTrackPool::Get() { return TakeOrGrow(DEFAULT_SPAWN_SIZE, MaxInitializeCount); }
 
 bool ZEBAudioTrackPool::IsIdle(const ZEBAudioTrack* track) const {
     return std::any_of(m_pool.begin(), m_pool.end(), [track](const auto& r) { return r.Get() == track; });

@@ -58,18 +58,9 @@ InputFXObjPool::InputFXObjPool(InputFX* asset, int initializeSize, Platform::Sce
 InputFXObjPool::~InputFXObjPool() = default;
 
 InputFX* InputFXObjPool::Get() {
-    while (true) {
-        if (m_pool.empty()) {
-            if (!CanSpawn()) return nullptr;
-            MaxInitializeCount += DEFAULT_SPAWN_SIZE;
-            Spawn(DEFAULT_SPAWN_SIZE);
-            if (m_pool.empty()) return nullptr;
-        }
-        InputFX* fx = TakeIdle();
-        if (!fx) continue;  // destroyed while parked
-        fx->RegisterRecycle({&m_owner, &Owner::OnRecycle});
-        return fx;
-    }
+    InputFX* fx = TakeOrGrow(DEFAULT_SPAWN_SIZE, MaxInitializeCount);
+    if (fx) fx->RegisterRecycle({&m_owner, &Owner::OnRecycle});
+    return fx;
 }
 
 void InputFXObjPool::Recycle(InputFX* fx) {

@@ -13,16 +13,16 @@ PLATFORM_REGISTER_COMPONENT(InfoDrawer)
 void MemoryNPCCursorHoverableOverrideBehaviour::Awake() {
     Behaviour::Awake();
     for (const auto& c : Owner()->Components())
-        if (auto* s = dynamic_cast<IMemoryNPCState*>(c.get())) {
-            m_memNpc = s;
+        if (dynamic_cast<IMemoryNPCState*>(c.get())) {
             m_memNpcComponent = c.get();
             break;
         }
 }
 
 HoverObjectType MemoryNPCCursorHoverableOverrideBehaviour::GetHoverType(Platform::SceneObject*) {
-    if (!m_memNpc || !m_memNpcComponent) return HoverObjectType::Unknown;
-    switch (m_memNpc->CurrentStateValue()) {
+    auto* memNpc = dynamic_cast<IMemoryNPCState*>(m_memNpcComponent.Get());
+    if (!memNpc) return HoverObjectType::Unknown;
+    switch (memNpc->CurrentStateValue()) {
         case 0:
         case 1:
         case 10:

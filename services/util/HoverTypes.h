@@ -73,7 +73,7 @@ protected:
     void Awake() override;
 
 private:
-    IMemoryNPCState* m_memNpc = nullptr;
+    // The memory NPC's component, read through its state interface when asked.
     Platform::Ref<Platform::Component> m_memNpcComponent;
 };
 

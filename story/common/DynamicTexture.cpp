@@ -1,12 +1,12 @@
 #include "story/common/DynamicTexture.h"
 
-#include <cmath>
 #include <filesystem>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/TextureIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
+#include "services/util/RenderTextureHelper.h"
 #include "story/save/DeviceCacher.h"
 
 namespace Tovasi {
@@ -69,31 +69,12 @@ void DynamicSprite::Refresh(std::shared_ptr<Texture2D> texture) {
     Vector2 pivot{extent.x != 0 ? 0.5f - centre.x / extent.x * 0.5f : 0.5f,
                   extent.y != 0 ? 0.5f - centre.y / extent.y * 0.5f : 0.5f};
     int w = static_cast<int>(current->GetRect().width), h = static_cast<int>(current->GetRect().height);
-    auto resized = ResizeTexturePoint(*texture, w, h);
-    if (!resized) return;
+    if (w <= 0 || h <= 0 || texture->Width() <= 0 || texture->Height() <= 0) return;
+    auto resized = RenderTextureHelper::Resize(*texture, w, h);
+    resized->filterMode = FilterMode::Point;
     r->SetSprite(Sprite::Create(resized, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), pivot,
                                 current->PixelsPerUnit()));
     m_texture = std::move(resized);
-}
-
-std::shared_ptr<Texture2D> ResizeTexturePoint(Texture2D& source, int width, int height) {
-    if (width <= 0 || height <= 0 || source.Width() <= 0 || source.Height() <= 0) return nullptr;
-    source.filterMode = FilterMode::Point;
-    auto out = std::make_shared<Texture2D>(width, height);
-    out->filterMode = FilterMode::Point;
-    const int sw = source.Width(), sh = source.Height();
-    std::vector<Color32> px(std::size_t(width) * height);
-    auto src = source.GetPixels32();
-    for (int y = 0; y < height; ++y) {
-        int sy = std::min(sh - 1, static_cast<int>(std::floor((y + 0.5f) * sh / height)));
-        for (int x = 0; x < width; ++x) {
-            int sx = std::min(sw - 1, static_cast<int>(std::floor((x + 0.5f) * sw / width)));
-            px[std::size_t(y) * width + x] = src[std::size_t(sy) * sw + sx];
-        }
-    }
-    out->SetPixels32(px);
-    out->Apply();
-    return out;
 }
 
 }  // namespace Tovasi

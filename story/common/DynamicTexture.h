@@ -59,7 +59,4 @@ private:
     Platform::Ref<Platform::SpriteRenderer> m_spriteRenderer;
 };
 
-// A point-filtered copy of a texture at another size (whole pixels).
-std::shared_ptr<Platform::Texture2D> ResizeTexturePoint(Platform::Texture2D& source, int width, int height);
-
 }  // namespace Tovasi

@@ -2,13 +2,26 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
 
 namespace Tovasi {
 
 void SimpleSpriteAnimation::Awake() {
     Behaviour::Awake();
+    if (sprites.empty() && !spritePaths.empty()) {
+        sprites.reserve(spritePaths.size());
+        for (const std::string& path : spritePaths) {
+            std::shared_ptr<Platform::Sprite> sprite = Platform::Resources::Load<Platform::Sprite>(path);
+            if (!sprite) {
+                Platform::Log::Warning("[SimpleSpriteAnimation] Missing sprite '" + path + "'", this);
+                continue;
+            }
+            sprites.push_back(std::move(sprite));
+        }
+    }
     TargetDelta = 1.0f / fps;
     // The last frame is never the start frame; a one-sprite sheet starts at 0.
     CurrentIndex = std::max(0, Platform::Random::Range(0, SpriteSheetLength() - 1));
@@ -59,8 +72,10 @@ void SimpleSpriteAnimationsHandler::Update() {
     m_job.SpriteSheetLength = m_sheetLengths.data();
     m_job.TargetDelta = m_targetDeltas.data();
     m_job.DeltaTime = Platform::Time::DeltaTime();
-    SpriteLoopJob job = m_job;
-    m_handle = Platform::Jobs::Schedule(static_cast<int>(m_animations.size()), 1, [job](int i) { job.Execute(i); });
+    // The job reads the handler's own record, which lives until the job is completed (at the
+    // latest when the handler is destroyed); a pointer keeps the callable small.
+    const SpriteLoopJob* job = &m_job;
+    m_handle = Platform::Jobs::Schedule(static_cast<int>(m_animations.size()), 1, [job](int i) { job->Execute(i); });
     m_jobPending = true;
 }
 

@@ -1,22 +1,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/device/Jobs.h"
+#include "platform/serial/FieldCopy.h"
 #include "platform/ui/SpriteRenderer.h"
 
 namespace Tovasi {
 
 // One looping flip-book on a sprite object. Its handler runs it; the fields below keep the
-// start state only.
+// start state only. Authored content names the frames by sprite resource path and the
+// renderer by object path.
 class SimpleSpriteAnimation : public Platform::Behaviour {
 public:
     std::vector<std::shared_ptr<Platform::Sprite>> sprites;
     float fps = 3;
     Platform::Ref<Platform::SpriteRenderer> renderer;
+    // The authored frames, loaded into `sprites` on creation when none were given directly.
+    std::vector<std::string> spritePaths;
 
     int CurrentIndex = 0;
     float TimeCount = 0;
@@ -26,7 +32,14 @@ public:
 
     template <class V>
     void Reflect(V& v) {
+        // Copies share the loaded frames; authored content and saved copies name the paths.
+        if constexpr (std::is_same_v<V, Platform::detail::FieldCollector> ||
+                      std::is_same_v<V, Platform::detail::FieldAssigner>) {
+            v("sprites", sprites);
+        }
+        v("sprites", spritePaths);
         v("fps", fps);
+        v("renderer", renderer);
     }
 
 protected:
@@ -55,6 +68,8 @@ struct SpriteLoopJob {
 class SimpleSpriteAnimationsHandler : public Platform::Behaviour {
 public:
     int Count() const { return static_cast<int>(m_animations.size()); }
+    // The job scheduled this frame (empty before the first).
+    const Platform::JobHandle& PendingJob() const { return m_handle; }
     // The running state of flip-book i (for inspection).
     int IndexAt(int i) const { return m_currentIndices[static_cast<std::size_t>(i)]; }
     float TimeAt(int i) const { return m_timeCounts[static_cast<std::size_t>(i)]; }

@@ -86,7 +86,7 @@ void SettingManager::LoadSetting(SettingType type, bool isReload) {
             for (auto& group : m_NPCSetting->Groups)
                 for (auto& info : group.Infos) {
                     info.Group = group.Group;
-                    m_NPCInfos.push_back(&info);
+                    m_NPCInfos.push_back(info);
                 }
             break;
         }
@@ -97,7 +97,7 @@ void SettingManager::LoadSetting(SettingType type, bool isReload) {
             for (auto& group : m_puzzleSetting->Groups)
                 for (auto& info : group.Infos) {
                     info.Group = group.Group;
-                    m_puzzleInfos.push_back(&info);
+                    m_puzzleInfos.push_back(info);
                 }
             break;
         }
@@ -214,47 +214,47 @@ Tovasi::ControllerSetting* SettingManager::ControllerSetting() {
     LoadSetting(SettingType::Controller);
     return m_controllerSetting.get();
 }
-const std::vector<NPCInfo*>& SettingManager::NPCInfos() {
+const std::vector<NPCInfo>& SettingManager::NPCInfos() {
     LoadSetting(SettingType::NPC);
     return m_NPCInfos;
 }
-std::vector<NPCGroup>& SettingManager::NPCGroups() {
+const std::vector<NPCGroup>& SettingManager::NPCGroups() {
     LoadSetting(SettingType::NPC);
     return m_NPCSetting->Groups;
 }
-std::vector<NPCClickCountQuest>& SettingManager::NPCCLickCountQuests() {
+const std::vector<NPCClickCountQuest>& SettingManager::NPCCLickCountQuests() {
     LoadSetting(SettingType::NPC);
     return m_NPCSetting->ClickCountQuests;
 }
-const std::vector<PuzzleInfo*>& SettingManager::PuzzleInfos() {
+const std::vector<PuzzleInfo>& SettingManager::PuzzleInfos() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleInfos;
 }
-std::vector<PuzzleGroup>& SettingManager::PuzzleGroups() {
+const std::vector<PuzzleGroup>& SettingManager::PuzzleGroups() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->Groups;
 }
-PuzzlePaceSetting& SettingManager::PuzzlePaceSettings() {
+const PuzzlePaceSetting& SettingManager::PuzzlePaceSettings() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->PaceSetting;
 }
-std::vector<GameFlow::ActionEvent>& SettingManager::PuzzlePassActionEvents() {
+const std::vector<GameFlow::ActionEvent>& SettingManager::PuzzlePassActionEvents() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->PassActionEvents;
 }
-std::vector<ItemInfo>& SettingManager::ItemInfos() {
+const std::vector<ItemInfo>& SettingManager::ItemInfos() {
     LoadSetting(SettingType::Item);
     return m_itemSetting->Infos;
 }
-std::vector<CinemaInfo>& SettingManager::CinemaInfos() {
+const std::vector<CinemaInfo>& SettingManager::CinemaInfos() {
     LoadSetting(SettingType::Cinema);
     return m_cinemasSetting->Infos;
 }
-std::vector<PanoramicInfo>& SettingManager::PanoramicInfos() {
+const std::vector<PanoramicInfo>& SettingManager::PanoramicInfos() {
     LoadSetting(SettingType::Panoramic);
     return m_panoramicSetting->Infos;
 }
-std::vector<GameFlow::ChapterInfo>& SettingManager::ChapterInfos() {
+const std::vector<GameFlow::ChapterInfo>& SettingManager::ChapterInfos() {
     LoadSetting(SettingType::Chapter);
     return m_chapterSetting->Infos;
 }
@@ -279,10 +279,10 @@ Tovasi::RecordSetting* SettingManager::RecordSetting() {
     return m_recordSetting.get();
 }
 
-const GameFlow::ChapterInfo* SettingManager::GetChapterInfo(GameFlow::Chapter chapter) {
+std::optional<GameFlow::ChapterInfo> SettingManager::GetChapterInfo(GameFlow::Chapter chapter) {
     for (const auto& info : ChapterInfos())
-        if (info.Chapter == chapter) return &info;
-    return nullptr;
+        if (info.Chapter == chapter) return info;
+    return std::nullopt;
 }
 
 std::vector<std::string> SettingManager::GetFlowKeys(GameFlow::FlowMode mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,25 +36,28 @@ public:
     Tovasi::LanguageSetting* LanguageSetting();
     ZEBAudioSetting* AudioSetting();
     Tovasi::ControllerSetting* ControllerSetting();
-    const std::vector<NPCInfo*>& NPCInfos();
-    std::vector<NPCGroup>& NPCGroups();
-    std::vector<NPCClickCountQuest>& NPCCLickCountQuests();
-    const std::vector<PuzzleInfo*>& PuzzleInfos();
-    std::vector<PuzzleGroup>& PuzzleGroups();
-    PuzzlePaceSetting& PuzzlePaceSettings();
-    std::vector<GameFlow::ActionEvent>& PuzzlePassActionEvents();
-    std::vector<ItemInfo>& ItemInfos();
-    std::vector<CinemaInfo>& CinemaInfos();
-    std::vector<PanoramicInfo>& PanoramicInfos();
-    std::vector<GameFlow::ChapterInfo>& ChapterInfos();
+    // Tables are shared, read-only asset data: lists come out as read-only views, and the
+    // flattened NPC and puzzle lists are copies the registry owns (each entry knows its group),
+    // so nothing a caller holds points into a list that can grow.
+    const std::vector<NPCInfo>& NPCInfos();
+    const std::vector<NPCGroup>& NPCGroups();
+    const std::vector<NPCClickCountQuest>& NPCCLickCountQuests();
+    const std::vector<PuzzleInfo>& PuzzleInfos();
+    const std::vector<PuzzleGroup>& PuzzleGroups();
+    const PuzzlePaceSetting& PuzzlePaceSettings();
+    const std::vector<GameFlow::ActionEvent>& PuzzlePassActionEvents();
+    const std::vector<ItemInfo>& ItemInfos();
+    const std::vector<CinemaInfo>& CinemaInfos();
+    const std::vector<PanoramicInfo>& PanoramicInfos();
+    const std::vector<GameFlow::ChapterInfo>& ChapterInfos();
     const Tovasi::DeviceSetting& DeviceSetting();
     PigmentSetting* PigmentSettingIngame();
     PigmentSetting* PigmentSettingDLC();
     Tovasi::AchievementSetting* AchievementSetting();
     Tovasi::RecordSetting* RecordSetting();
 
-    // The first chapter entry for `chapter`, or none.
-    const GameFlow::ChapterInfo* GetChapterInfo(GameFlow::Chapter chapter);
+    // A copy of the first chapter entry for `chapter`, or none.
+    std::optional<GameFlow::ChapterInfo> GetChapterInfo(GameFlow::Chapter chapter);
     // Every group id of the mode's step table as decimal text, in table order.
     std::vector<std::string> GetFlowKeys(GameFlow::FlowMode mode);
 
@@ -86,8 +90,8 @@ private:
     std::shared_ptr<PigmentSetting> m_pigmentSettingDLC;
     std::shared_ptr<Tovasi::AchievementSetting> m_achievementSetting;
     std::shared_ptr<Tovasi::RecordSetting> m_recordSetting;
-    std::vector<NPCInfo*> m_NPCInfos;
-    std::vector<PuzzleInfo*> m_puzzleInfos;
+    std::vector<NPCInfo> m_NPCInfos;
+    std::vector<PuzzleInfo> m_puzzleInfos;
     std::vector<std::string> m_failedPaths;
 };
 

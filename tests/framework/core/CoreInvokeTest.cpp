@@ -16,9 +16,9 @@ class InvokeTest : public CoreTest::Fixture {
 protected:
     InvokeManager* M() { return InvokeManager::I(); }
     int TimerComponents() { return static_cast<int>(M()->Owner()->GetComponents<Timer>().size()); }
-    // Owners are any objects, compared by address.
-    int ownerA = 0;
-    int ownerB = 0;
+    // Owners are any trackable objects, known by their life token.
+    Platform::Trackable ownerA;
+    Platform::Trackable ownerB;
 };
 
 TEST_F(InvokeTest, CancelStopsEveryCallOfAnOwnerAndALaterCallStartsAfresh) {
@@ -129,6 +129,60 @@ TEST_F(InvokeTest, CallbackThatCancelsItsOwnOwnerIsSafe) {
     Engine::StepFrames(5, 0.1f);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(M()->HasInvoker(&ownerA));
+}
+
+// An owner that counts the calls made for it.
+struct Counted : Platform::Trackable {
+    int calls = 0;
+};
+
+TEST_F(InvokeTest, CallsOfADestroyedOwnerNeverRunAndANewOwnerAtItsAddressInheritsNothing) {
+    // The same storage for two owners, one after the other: the second has the first's address.
+    alignas(Counted) unsigned char storage[sizeof(Counted)];
+    auto* first = new (storage) Counted();
+    M()->Invoke(
+        first, [first] { ++first->calls; }, 0.2f);
+    M()->InvokeRepeating(
+        first, [first] { ++first->calls; }, 0.1f, 0.1f);
+    M()->Invoke(
+        first, [first](InvokeManager::Params&) { ++first->calls; }, 0.2f, InvokeManager::Params{});
+    first->~Counted();
+    auto* second = new (storage) Counted();
+    EXPECT_FALSE(M()->HasInvoker(second));
+    EXPECT_EQ(M()->TimerCount(second), 0);
+    InvokeManager::Cancel(second);  // cancels nothing of the first owner's
+    Engine::StepFrames(5, 0.1f);
+    EXPECT_EQ(second->calls, 0);  // a call of the first owner would count here
+    EXPECT_EQ(TimerComponents(), 0);
+
+    M()->Invoke(
+        second, [second] { ++second->calls; }, 0.1f);
+    Engine::StepFrames(2, 0.1f);
+    EXPECT_EQ(second->calls, 1);
+    second->~Counted();
+
+    // An engine object destroyed with calls pending.
+    auto* obj = Platform::SceneObject::Create("Owner");
+    int ran = 0;
+    M()->InvokeRepeating(
+        obj, [&] { ++ran; }, 0.1f, 0.1f);
+    Engine::StepFrames(2, 0.1f);
+    const int before = ran;
+    EXPECT_GT(before, 0);
+    Platform::Object::DestroyImmediate(obj);
+    Engine::StepFrames(3, 0.1f);
+    EXPECT_EQ(ran, before);
+    EXPECT_EQ(TimerComponents(), 0);
+}
+
+TEST_F(InvokeTest, CallWithoutAnOwnerIsRefused) {
+    int ran = 0;
+    M()->Invoke(
+        nullptr, [&] { ++ran; }, 0.1f);
+    Engine::StepFrames(2, 0.1f);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(Count(Platform::LogLevel::Error, "[InvokeManager] - A delayed call needs an owner"), 1);
+    EXPECT_EQ(TimerComponents(), 0);
 }
 
 TEST_F(InvokeTest, CancelAfterQuittingDoesNothingAndRemoveObjectsDestroysEach) {

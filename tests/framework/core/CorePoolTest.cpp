@@ -132,6 +132,30 @@ TEST_F(PoolTest, SpawnSkipsOnlyWhenFewerThanIdleAreAsked) {
     EXPECT_EQ(probe.IdleCount(), 4);
 }
 
+// A pool whose copies are all destroyed as soon as they are parked.
+class VanishingPool : public Orvane::ObjectPool<SceneObject> {
+public:
+    VanishingPool(SceneObject* asset, int size) { Build(asset, size, nullptr); }
+    SceneObject* Get() override { return TakeOrGrow(3, made, skipped); }
+    void Recycle(SceneObject* asset) override {
+        m_pool.emplace_back(asset);
+        Platform::Object::DestroyImmediate(asset);
+    }
+    SceneObject* TakeFromEmptyQueue() { return m_pool.empty() ? TakeIdle() : nullptr; }
+    int made = 0;
+    int skipped = 0;
+};
+
+TEST_F(PoolTest, GrowthHappensOnceACallSoCopiesThatNeverSurviveEndInNull) {
+    VanishingPool pool(templ, 2);
+    EXPECT_EQ(pool.Get(), nullptr);
+    EXPECT_EQ(pool.made, 3);     // one batch of growth, not endless regrowth
+    EXPECT_EQ(pool.skipped, 5);  // the two initial copies and the fresh batch
+    EXPECT_EQ(pool.Get(), nullptr);
+    EXPECT_EQ(pool.made, 6);
+    EXPECT_EQ(pool.TakeFromEmptyQueue(), nullptr);  // an empty queue hands out nothing
+}
+
 class PoolManagerTest : public PoolTest {
 protected:
     Orvane::ObjectPoolManager* M() { return Orvane::ObjectPoolManager::I(); }

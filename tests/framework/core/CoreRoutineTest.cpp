@@ -177,11 +177,18 @@ TEST_F(RoutineManagerTest, FailingCallbackEndsThatFramesWalk) {
 }
 
 TEST_F(RoutineManagerTest, CallbackOfADestroyedOwnerIsNotCalled) {
-    auto* owner = new Counter();
+    // A new owner made in the destroyed one's storage: a call through the old entry would
+    // count on it.
+    alignas(Counter) unsigned char storage[sizeof(Counter)];
+    auto* owner = new (storage) Counter();
     M()->AddAction(RoutineManager::Action(owner, &Counter::Tick));
-    delete owner;
-    Engine::Step(0.1f);  // must not touch the freed owner
-    SUCCEED();
+    Engine::Step(0.1f);
+    EXPECT_EQ(owner->calls, 1);
+    owner->~Counter();
+    auto* successor = new (storage) Counter();
+    Engine::StepFrames(2, 0.1f);
+    EXPECT_EQ(successor->calls, 0);
+    successor->~Counter();
 }
 
 TEST_F(RoutineManagerTest, RunsAndStopsRoutinesByHandleAndByName) {
@@ -199,6 +206,26 @@ TEST_F(RoutineManagerTest, RunsAndStopsRoutinesByHandleAndByName) {
     Engine::StepFrames(2, 0.1f);
     EXPECT_EQ(ticks, 3);
     EXPECT_TRUE(handle.IsDone());
+
+    // Stopped by the routine it was started from.
+    int other = 0;
+    auto counting = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_await Platform::NextFrame{};
+        }
+    };
+    Routine routine = counting(other);
+    Routine unrelated = counting(ticks);
+    auto running = M()->Run(routine);
+    EXPECT_TRUE(running.IsRunning());
+    M()->Stop(unrelated);  // never started here: nothing stops
+    Engine::Step(0.1f);
+    EXPECT_EQ(other, 2);
+    M()->Stop(routine);
+    Engine::StepFrames(2, 0.1f);
+    EXPECT_EQ(other, 2);
+    EXPECT_TRUE(running.IsDone());
 
     int named = 0;
     RoutineManager::AddNamedRoutine("CoreTestRefresh",

@@ -6,6 +6,7 @@
 #include "framework/io/CsvParser.h"
 #include "framework/io/CsvReader.h"
 #include "platform/core/Reset.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -48,12 +49,32 @@ TEST_F(CsvReaderTest, TrickyInputs) {
         {"backslash one pair closes", "\"a\\\"b\",c", Mode::BackSlash, {{"a\"b", "c"}}},
         {"both modes", "\"a\"\"b\\\"c\"", Mode::Both, {{"a\"b\"c"}}},
         {"backslash keeps doubled", "\"a\"\"b\"", Mode::BackSlash, {{"a\"\"b"}}},
+        // A quoted field that ends in a backslash closes there instead of running on.
+        {"backslash ends field", "\"dir\\\",next\nx", Mode::BackSlash, {{"dir\\", "next"}, {"x"}}},
+        {"backslash ends line", "\"dir\\\"\nx,y", Mode::BackSlash, {{"dir\\"}, {"x", "y"}}},
+        {"backslash ends field, both", "a,\"c:\\\",\"d\"\ne", Mode::Both, {{"a", "c:\\", "d"}, {"e"}}},
+        {"escaped quote before comma", "\"a\\\",b\"", Mode::BackSlash, {{"a\",b"}}},
+        // A spreadsheet's byte-order mark is skipped.
+        {"byte-order mark", "\xEF\xBB\xBF\"a,b\",c\nd", Mode::Double, {{"a,b", "c"}, {"d"}}},
     };
     for (const auto& c : cases) {
         CsvReader::Config config;
         config.QuotationEscape = c.mode;
         EXPECT_EQ(CsvReader::Read(c.text, &config), c.expected) << c.name;
     }
+}
+
+TEST_F(CsvReaderTest, UnclosedQuoteLogsTheLineItOpenedOn) {
+    std::vector<std::string> errors;
+    int capture = Platform::Log::AddCapture([&](Platform::LogLevel level, const std::string& line) {
+        if (level == Platform::LogLevel::Error) errors.push_back(line);
+    });
+    EXPECT_EQ(CsvReader::Read("a,b\nc,\"open\nd,e\nf"), (Rows{{"a", "b"}, {"c"}}));
+    EXPECT_TRUE(CsvReader::Read("a,\"closed\"\nb").size() == 2);
+    Platform::Log::RemoveCapture(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("opened on line 2 is never closed"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("3 line(s)"), std::string::npos) << errors[0];
 }
 
 TEST_F(CsvReaderTest, DefaultConfigIsDoubleQuotes) {
@@ -106,6 +127,11 @@ TEST_F(CsvReaderTest, ParserFillsFieldsByHeaderName) {
     // A short row fills only its own cells.
     EXPECT_EQ(list[2].Name, "c");
     EXPECT_EQ(list[2].Count, 7);
+
+    // A table saved with a byte-order mark still matches its first column.
+    auto marked = Orvane::CsvParser::DeserializeToList<Entry>("\xEF\xBB\xBFName,Count\nx,2\n");
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].Name, "x");
 }
 
 TEST_F(CsvReaderTest, ParserFailures) {

@@ -92,12 +92,20 @@ TEST_F(RandomHelperTest, GaussianNumbers) {
         EXPECT_EQ(RandomHelper::GaussianNumber(0, 4), 2);
         EXPECT_EQ(RandomHelper::GaussianNumber(-3, 0), -1);
     }
-    // A zero first draw would make the logarithm infinite; the result stays a finite integer.
-    for (int seed = 0; seed < 2000; ++seed) {
-        RandomHelper::SetRandomSeed(seed);
-        int g = RandomHelper::GaussianNumber(0, 10);
-        EXPECT_TRUE(g > -100 && g < 100) << seed;
-    }
+    // A generator state whose next draw is exactly 0 (the first word and the last are 0), so
+    // the first draw would make the logarithm infinite: that draw is taken again, the second
+    // stays as drawn.
+    RandomHelper::SetRandomSeed(1);
+    const Platform::Random::State zeroNext{0, 0x12345678u, 0x9ABCDEF1u, 0};
+    Platform::Random::SetState(zeroNext);
+    const float d1 = Platform::Random::Value();
+    const float d2 = Platform::Random::Value();
+    const float d3 = Platform::Random::Value();
+    ASSERT_EQ(d1, 0.0f);
+    ASSERT_GT(d3, 0.0f);
+    Platform::Random::SetState(zeroNext);
+    const int expected = static_cast<int>(std::sqrt(-2.0f * std::log(d3)) * std::cos(d2 * 6.2831855f) * 1.0f + 5.0f);
+    EXPECT_EQ(RandomHelper::GaussianNumber(0, 10), expected);
 }
 
 TEST_F(RandomHelperTest, OutScreenPositionLiesOnTheBorder) {

@@ -4,6 +4,8 @@
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/device/Jobs.h"
+#include "platform/resources/Resources.h"
 #include "story/common/SimpleSpriteAnimation.h"
 
 using namespace Tovasi;
@@ -74,9 +76,43 @@ TEST_F(SimpleSpriteAnimationTest, SizedOnceAndCompletesItsJobWhenDestroyed) {
     for (int k = 0; k < 5; ++k) Platform::Engine::Step(0.2f);
     EXPECT_EQ(handler->Count(), 1);
     EXPECT_EQ(late->renderer.Get()->GetSprite(), nullptr);
-    EXPECT_TRUE(handler->JobPending());
+
+    // Without workers a job runs only when it is completed, so the handler's destruction is
+    // the one chance for this frame's job to run while its arrays still exist: completed then,
+    // it never writes through the destroyed handler afterwards.
+    const int workers = Platform::Jobs::WorkerCount();
+    Platform::Jobs::SetWorkerCount(0);
+    Platform::Engine::Step(0.2f);
+    ASSERT_TRUE(handler->JobPending());
+    Platform::JobHandle job = handler->PendingJob();
+    EXPECT_FALSE(job.IsCompleted());
     Platform::Object::DestroyImmediate(handler);
+    EXPECT_TRUE(job.IsCompleted());
     Platform::Engine::Step(0.1f);
+    Platform::Jobs::SetWorkerCount(workers);
+}
+
+TEST_F(SimpleSpriteAnimationTest, FlipBookFromATemplateLoadsItsFramesAndRenderer) {
+    Platform::Resources::SetContentRoot(std::string(TOVASI_TEST_FIXTURES) + "/story");
+    auto prefab = Platform::Resources::Load<Platform::Prefab>("FlipBooks/Lanterns");
+    ASSERT_NE(prefab, nullptr);
+    SceneObject* copy = prefab->Instantiate();
+    ASSERT_NE(copy, nullptr);
+    SceneObject* lantern = copy->GetTransform()->Find("Lantern")->Owner();
+    auto* book = lantern->GetComponent<SimpleSpriteAnimation>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_FLOAT_EQ(book->fps, 4);
+    EXPECT_FLOAT_EQ(book->TargetDelta, 0.25f);
+    ASSERT_EQ(book->SpriteSheetLength(), 3);
+    EXPECT_EQ(book->sprites[1], Platform::Resources::Load<Platform::Sprite>("FlipBooks/Flame1"));
+    EXPECT_EQ(book->renderer.Get(), lantern->GetComponent<Platform::SpriteRenderer>());
+
+    auto* handler = copy->GetComponent<SimpleSpriteAnimationsHandler>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->Count(), 1);
+    const int start = book->CurrentIndex;
+    for (int k = 0; k < 3; ++k) Platform::Engine::Step(0.3f);
+    EXPECT_EQ(book->renderer.Get()->GetSprite(), book->sprites[static_cast<size_t>((start + 2) % 3)]);
 }
 
 }  // namespace

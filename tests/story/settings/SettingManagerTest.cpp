@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Reset.h"
@@ -38,18 +40,40 @@ TEST_F(SettingManagerTest, FlattensNpcGroupsOnceWithTheirGroupNames) {
     ASSERT_EQ(infos.size(), 3u);
     EXPECT_EQ(s->NPCGroups().size(), 3u);
     EXPECT_EQ(s->NPCInfos().size(), 3u);  // a second getter does not append again
-    EXPECT_EQ(infos[0]->Group, "Street");
-    EXPECT_EQ(infos[0]->Key, "Baker");
-    EXPECT_EQ(infos[2]->Group, "Park");
+    EXPECT_EQ(infos[0].Group, "Street");
+    EXPECT_EQ(infos[0].Key, "Baker");
+    EXPECT_EQ(infos[2].Group, "Park");
+}
+
+// No getter hands out a list a caller could grow under the registry's flattened copies.
+template <class L>
+constexpr bool ReadOnly = std::is_const_v<std::remove_reference_t<L>>;
+static_assert(ReadOnly<decltype(SettingManager::I()->NPCGroups())>);
+static_assert(ReadOnly<decltype(SettingManager::I()->PuzzleGroups())>);
+static_assert(ReadOnly<decltype(SettingManager::I()->ChapterInfos())>);
+static_assert(ReadOnly<decltype(SettingManager::I()->ItemInfos())>);
+static_assert(std::is_same_v<decltype(SettingManager::I()->NPCInfos()), const std::vector<Tovasi::NPCInfo>&>);
+static_assert(std::is_same_v<decltype(SettingManager::I()->PuzzleInfos()), const std::vector<Tovasi::PuzzleInfo>&>);
+
+TEST_F(SettingManagerTest, FlattenedEntriesOutliveAReloadOfTheirTable) {
+    auto* s = SettingManager::I();
+    const Tovasi::NPCInfo first = s->NPCInfos()[0];
+    std::optional<ChapterInfo> chapter = s->GetChapterInfo(Chapter::Ch2);
+    s->LoadSetting(SettingType::NPC, true);
+    s->LoadSetting(SettingType::Chapter, true);
+    ASSERT_EQ(s->NPCInfos().size(), 3u);  // rebuilt, not appended to
+    EXPECT_EQ(s->NPCInfos()[0].Key, first.Key);
+    ASSERT_TRUE(chapter.has_value());
+    EXPECT_EQ(chapter->PanoramicPostEffectSettings[0].Panoramic, "First");
 }
 
 TEST_F(SettingManagerTest, FlowKeysAndChapterLookUp) {
     auto* s = SettingManager::I();
     EXPECT_EQ(s->GetFlowKeys(FlowMode::Ingame), (std::vector<std::string>{"10101", "10201"}));
     EXPECT_TRUE(s->GetFlowKeys(FlowMode::Unknown).empty());
-    ASSERT_NE(s->GetChapterInfo(Chapter::Ch2), nullptr);
+    ASSERT_TRUE(s->GetChapterInfo(Chapter::Ch2).has_value());
     EXPECT_EQ(s->GetChapterInfo(Chapter::Ch2)->PanoramicPostEffectSettings[0].Panoramic, "First");
-    EXPECT_EQ(s->GetChapterInfo(Chapter::Ch3), nullptr);
+    EXPECT_FALSE(s->GetChapterInfo(Chapter::Ch3).has_value());
 }
 
 TEST_F(SettingManagerTest, DeviceSettingFollowsTheRunningPlatform) {
