@@ -177,10 +177,24 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::sp
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
-    std::vector<Color32> out;
-    out.reserve(static_cast<size_t>(m_width) * m_height);
-    for (int j = 0; j < m_height; ++j)
-        for (int i = 0; i < m_width; ++i) out.emplace_back(ReadTexel(i, j));
+    std::vector<Color32> out(static_cast<size_t>(m_width) * m_height);
+    if (m_format == TextureFormat::RGBA32) {
+        std::memcpy(out.data(), m_data.data(), out.size() * sizeof(Color32));
+        return out;
+    }
+    const uint8_t* p = m_data.data();
+    switch (m_format) {
+        case TextureFormat::Alpha8:
+            for (size_t i = 0; i < out.size(); ++i) out[i] = Color32(255, 255, 255, p[i]);
+            break;
+        case TextureFormat::RGB24:
+            for (size_t i = 0; i < out.size(); ++i) out[i] = Color32(p[i * 3], p[i * 3 + 1], p[i * 3 + 2], 255);
+            break;
+        default:
+            for (int j = 0; j < m_height; ++j)
+                for (int i = 0; i < m_width; ++i) out[static_cast<size_t>(j) * m_width + i] = Color32(ReadTexel(i, j));
+            break;
+    }
     return out;
 }
 
@@ -191,20 +205,27 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
         Log::Error("Texture2D.SetPixels32: the colour count does not match the block size");
         return;
     }
-    for (int j = 0; j < blockHeight; ++j) {
-        for (int i = 0; i < blockWidth; ++i) {
-            int px = x + i, py = y + j;
-            if (px < 0 || py < 0 || px >= m_width || py >= m_height) continue;
-            WriteTexel32(px, py, colors[static_cast<size_t>(j) * blockWidth + i]);
+    // The part of the block inside the texture, a row at a time.
+    const int i0 = std::max(0, -x), i1 = std::min(blockWidth, m_width - x);
+    const int j0 = std::max(0, -y), j1 = std::min(blockHeight, m_height - y);
+    if (i1 <= i0 || j1 <= j0) return;
+    for (int j = j0; j < j1; ++j) {
+        const Color32* src = colors.data() + static_cast<size_t>(j) * blockWidth + i0;
+        if (m_format == TextureFormat::RGBA32) {
+            std::memcpy(m_data.data() + (static_cast<size_t>(y + j) * m_width + x + i0) * 4, src,
+                        static_cast<size_t>(i1 - i0) * sizeof(Color32));
+            continue;
         }
+        for (int i = i0; i < i1; ++i) WriteTexel32(x + i, y + j, src[i - i0]);
     }
 }
 
 void Texture2D::Fill(Color c) {
     if (m_width <= 0 || m_height <= 0) return;
     WriteTexel(0, 0, c);
-    size_t bpp = BytesPerPixel(m_format);
-    for (size_t k = bpp; k < m_data.size(); k += bpp) std::memcpy(m_data.data() + k, m_data.data(), bpp);
+    // Doubling copies of what is already filled: a few bulk copies whatever the format.
+    for (size_t done = BytesPerPixel(m_format); done < m_data.size(); done *= 2)
+        std::memcpy(m_data.data() + done, m_data.data(), std::min(done, m_data.size() - done));
 }
 
 bool Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
