@@ -21,13 +21,14 @@ void BM_DemoFrame(benchmark::State& state) {
     options.Seconds = 0;
     options.Data = (std::filesystem::temp_directory_path() / "tovasi-frame-bench").string();
     Tovasi::App::Player player(options);
+    // The frames run as the last start-up step, on the state the player has built.
+    player.AddStep("Frames", [&state](Tovasi::App::Player&) {
+        Platform::Engine::StepFrames(30, 1.0f / 60);  // past the first frames
+        for (auto _ : state) Platform::Engine::Step(1.0f / 60);
+        return true;
+    });
     std::ostringstream out, err;
-    if (player.Run(out, err) != 0) {
-        state.SkipWithError(err.str().c_str());
-        return;
-    }
-    Platform::Engine::StepFrames(30, 1.0f / 60);  // settle the first frames
-    for (auto _ : state) Platform::Engine::Step(1.0f / 60);
+    if (player.Run(out, err) != 0) state.SkipWithError(err.str().c_str());
     Platform::Reset();
 }
 

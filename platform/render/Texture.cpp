@@ -45,6 +45,7 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
     m_format = format;
     m_mipChain = mipChain;
     m_data.assign(static_cast<size_t>(width) * height * BytesPerPixel(format), 0);
+    m_uniform = true;
     ++m_updateCount;
     return true;
 }
@@ -92,6 +93,7 @@ Color Texture2D::ReadTexel(int x, int y) const {
 }
 
 void Texture2D::WriteTexel(int x, int y, Color c) {
+    m_uniform = false;
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     uint8_t* p = m_data.data() + idx;
     if (m_format == TextureFormat::RGBAFloat) {
@@ -103,6 +105,7 @@ void Texture2D::WriteTexel(int x, int y, Color c) {
 }
 
 void Texture2D::WriteTexel32(int x, int y, Color32 c) {
+    m_uniform = false;
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     uint8_t* p = m_data.data() + idx;
     switch (m_format) {
@@ -212,6 +215,7 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
     for (int j = j0; j < j1; ++j) {
         const Color32* src = colors.data() + static_cast<size_t>(j) * blockWidth + i0;
         if (m_format == TextureFormat::RGBA32) {
+            m_uniform = false;
             std::memcpy(m_data.data() + (static_cast<size_t>(y + j) * m_width + x + i0) * 4, src,
                         static_cast<size_t>(i1 - i0) * sizeof(Color32));
             continue;
@@ -222,9 +226,15 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
 
 void Texture2D::Fill(Color c) {
     if (m_width <= 0 || m_height <= 0) return;
+    const size_t bpp = BytesPerPixel(m_format);
+    const bool wasUniform = m_uniform;
+    uint8_t before[16];
+    std::memcpy(before, m_data.data(), bpp);
     WriteTexel(0, 0, c);
+    m_uniform = true;
+    if (wasUniform && std::memcmp(before, m_data.data(), bpp) == 0) return;  // already that colour
     // Doubling copies of what is already filled: a few bulk copies whatever the format.
-    for (size_t done = BytesPerPixel(m_format); done < m_data.size(); done *= 2)
+    for (size_t done = bpp; done < m_data.size(); done *= 2)
         std::memcpy(m_data.data() + done, m_data.data(), std::min(done, m_data.size() - done));
 }
 
@@ -234,6 +244,7 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
                    std::to_string(m_data.size()) + " expected");
         return false;
     }
+    m_uniform = false;
     std::memcpy(m_data.data(), bytes.data(), bytes.size());
     return true;
 }
