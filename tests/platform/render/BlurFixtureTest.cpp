@@ -30,6 +30,7 @@ struct BlurCase {
     Vector4 gradient;    // iris centre offset and area
     Color tint;
     bool texelFromMaterial;  // "_Params".zw set to the source texel
+    int cropWidth = 0, cropHeight = 0;  // when set, the source's bottom-left block of that size
 };
 
 const BlurCase CASES[] = {
@@ -42,10 +43,17 @@ const BlurCase CASES[] = {
     {"iris_16_1.png", "Custom/UI/UIIrisBlur", 97, 61, -1, 1, 16, {0, 0, 0.8f, 0}, Color::White(), true},
     {"iris_16_3_offset.png", "Custom/UI/UIIrisBlur", 97, 61, -1, 3, 16, {0.2f, -0.1f, 0.8f, 0}, Color::White(),
      false},
+    // Even sizes, where the dual blur's passes go between exactly half and full size.
+    {"dual_even.png", "Custom/UI/DualBlur", 96, 60, -1, 4, 0, {}, Color::White(), false, 96, 60},
+    {"dual_even_down.png", "Custom/UI/DualBlur", 48, 30, 0, 2.5f, 0, {}, Color::White(), false, 96, 60},
+    {"dual_even_up.png", "Custom/UI/DualBlur", 96, 60, 1, 2.5f, 0, {}, Color::White(), false, 48, 30},
     {"iris_5_2_small.png", "Custom/UI/UIIrisBlur", 50, 70, -1, 2, 5, {0, 0.3f, 2.0f, 0}, Color(1, 1, 0.5f, 1), false},
 };
 
-std::shared_ptr<Texture2D> Blurred(const Texture2D& src, const BlurCase& c) {
+std::shared_ptr<Texture2D> Blurred(const Texture2D& whole, const BlurCase& c) {
+    Texture2D crop(c.cropWidth, c.cropHeight);
+    if (c.cropWidth > 0) crop.CopyPixelsFrom(whole, 0, 0, c.cropWidth, c.cropHeight, 0, 0);
+    const Texture2D& src = c.cropWidth > 0 ? crop : whole;
     Material m(Shader::Find(c.shader));
     m.SetVector("_GoldenRot", {-0.7373688f, 0.6754904f, -0.6754904f, -0.7373688f});
     Vector4 params{static_cast<float>(c.samples), c.size, 0, 0};
