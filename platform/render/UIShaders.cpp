@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/device/Jobs.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
@@ -80,10 +84,25 @@ inline void Sample(const FloatImage& img, float u, float v, float* out) {
     Bilinear(img.At(x0, y0), img.At(x0 + 1, y0), img.At(x0, y0 + 1), img.At(x0 + 1, y0 + 1), tx, ty, out);
 }
 
-// Scaled per channel, clamped to [0, 1] and rounded to bytes as Color32 does (NaN gives 0).
-TOVASI_WIDE_VECTORS void ToBytes(const float* __restrict row, const float* __restrict scale, uint8_t* __restrict out,
-                                 int n) {
-    for (int i = 0; i < n; ++i) {
+// Scaled per channel, clamped to [0, 1] and rounded to bytes as Color32 does (NaN gives 0);
+// n is a multiple of 4 (whole texels).
+void ToBytes(const float* row, const float* scale, uint8_t* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 sc = _mm_loadu_ps(scale), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    auto quantise = [&](const float* p) {
+        // max(x, 0) takes 0 for NaN, as the comparison below does.
+        __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(p), sc), zero), one);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, full), half));
+    };
+    for (; i + 16 <= n; i += 16) {
+        __m128i a = _mm_packs_epi32(quantise(row + i), quantise(row + i + 4));
+        __m128i b = _mm_packs_epi32(quantise(row + i + 8), quantise(row + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
         float v = row[i] * scale[i & 3];
         v = v > 0.0f ? v : 0.0f;
         v = v < 1.0f ? v : 1.0f;
@@ -224,7 +243,13 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
         rows[j] = AxisTable(h, img.h, taps[j].dv);
         plans[j] = PlanRow(cols[j], img.w);
     }
+    // A target twice the source's width reads both halves of a row with the same step: its
+    // even and odd texels gather apart, each contiguous, and are interleaved at the end.
+    const bool phased = plans[0].p == 1 && plans[0].q == 2;
+    const std::size_t half = (std::size_t(w) + 1) / 2 * 4;
     RowsInto(dst, Color(norm * tint.r, norm * tint.g, norm * tint.b, norm * tint.a), [&](int y, float* acc) {
+        thread_local std::vector<float> phases;
+        if (phased) phases.assign(half * 2, 0.0f);
         for (std::size_t j = 0; j < n; ++j) {
             const AxisTap& cy = rows[j][y];
             const float* r0 = img.Row(cy.i0);
@@ -234,13 +259,17 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
             const RowPlan& plan = plans[j];
             for (const Run& run : plan.runs) {
                 const float c00 = a * (1 - run.t), c01 = a * run.t, c10 = b * (1 - run.t), c11 = b * run.t;
-                float* out = acc + std::size_t(run.x0) * 4;
                 const float* s0 = r0 + std::size_t(run.s0) * 4;
                 const float* s1 = r1 + std::size_t(run.s0) * 4;
-                if (plan.p == 1 && plan.q == 1)
+                if (plan.p == 1 && plan.q == 1) {
+                    AddTapContiguous(acc + std::size_t(run.x0) * 4, s0, s1, run.count * 4, c00, c01, c10, c11);
+                } else if (phased) {
+                    float* out = phases.data() + (run.x0 & 1) * half + std::size_t(run.x0 / 2) * 4;
                     AddTapContiguous(out, s0, s1, run.count * 4, c00, c01, c10, c11);
-                else
-                    AddTapStrided(out, s0, s1, run.count, plan.p, plan.q, c00, c01, c10, c11);
+                } else {
+                    AddTapStrided(acc + std::size_t(run.x0) * 4, s0, s1, run.count, plan.p, plan.q, c00, c01, c10,
+                                  c11);
+                }
             }
             const AxisTap* cx = cols[j].data();
             for (int x : plan.rest) {
@@ -251,6 +280,9 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
                 for (int k = 0; k < 4; ++k) out[k] += s[k] * weight;
             }
         }
+        if (phased)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 4; ++k) acc[std::size_t(x) * 4 + k] += phases[(x & 1) * half + std::size_t(x / 2) * 4 + k];
     });
 }
 
