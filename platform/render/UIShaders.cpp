@@ -76,13 +76,33 @@ inline int FloorToInt(float f) {
     return f < static_cast<float>(i) ? i - 1 : i;
 }
 
-// Clamped bilinear sample at uv (texel centres at (i + 0.5) / size).
+// The clamped bilinear sample at uv (texel centres at (i + 0.5) / size), into out.
 inline void Sample(const FloatImage& img, float u, float v, float* out) {
     float fx = u * img.w - 0.5f, fy = v * img.h - 0.5f;
     int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
     float tx = fx - x0, ty = fy - y0;
     Bilinear(img.At(x0, y0), img.At(x0 + 1, y0), img.At(x0, y0 + 1), img.At(x0 + 1, y0 + 1), tx, ty, out);
 }
+
+#if defined(__SSE2__)
+// The same as a vector; inside the image the four texels are two neighbours on two rows.
+[[gnu::always_inline]] inline __m128 SampleVector(const FloatImage& img, float u, float v) {
+    float fx = u * img.w - 0.5f, fy = v * img.h - 0.5f;
+    int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= img.w || y0 + 1 >= img.h) {
+        float s[4];
+        Sample(img, u, v, s);
+        return _mm_loadu_ps(s);
+    }
+    const __m128 vx = _mm_set1_ps(fx - x0), vy = _mm_set1_ps(fy - y0);
+    const float* p0 = img.px.data() + (std::size_t(y0) * img.w + x0) * 4;
+    const float* p1 = p0 + std::size_t(img.w) * 4;
+    __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p0 + 4), c = _mm_loadu_ps(p1), d = _mm_loadu_ps(p1 + 4);
+    __m128 bottom = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), vx));
+    __m128 top = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), vx));
+    return _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(top, bottom), vy));
+}
+#endif
 
 // Scaled per channel, clamped to [0, 1] and rounded to bytes as Color32 does (NaN gives 0);
 // n is a multiple of 4 (whole texels).
@@ -359,6 +379,14 @@ void IrisBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
             float mask = std::clamp((dxx[x] + dyy) * gradient.z, 0.0f, 1.0f);
             float radius = params.y * mask;
             float* out = acc + std::size_t(x) * 4;
+#if defined(__SSE2__)
+            __m128 sum = SampleVector(img, u, v);
+            if (!steps.empty() && radius > 0) {
+                for (Vector2 o : steps) sum = _mm_add_ps(sum, SampleVector(img, u + o.x * radius, v + o.y * radius));
+                sum = _mm_mul_ps(sum, _mm_set1_ps(weight));
+            }
+            _mm_storeu_ps(out, sum);
+#else
             Sample(img, u, v, out);
             if (steps.empty() || radius <= 0) continue;
             for (Vector2 o : steps) {
@@ -367,6 +395,7 @@ void IrisBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
                 for (int k = 0; k < 4; ++k) out[k] += s[k];
             }
             for (int k = 0; k < 4; ++k) out[k] *= weight;
+#endif
         }
     });
 }
