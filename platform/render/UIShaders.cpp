@@ -140,7 +140,7 @@ void RowsInto(Texture2D& dst, Color scale, F fill) {
     std::vector<Color> out(raw ? 0 : std::size_t(w) * h);
     uint8_t* bytes = dst.GetRawTextureData().data();
     const float sc[4] = {scale.r, scale.g, scale.b, scale.a};
-    Jobs::ParallelFor(h, 8, [&](int y) {
+    Jobs::ParallelFor(h, 2, [&](int y) {
         thread_local std::vector<float> row;
         row.assign(std::size_t(w) * 4, 0.0f);
         fill(y, row.data());
