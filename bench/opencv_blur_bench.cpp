@@ -49,6 +49,18 @@ void BM_OpenCvPyramid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenCvGaussian)->Args({1, 11})->Args({8, 11})->Args({1, 21})->Args({8, 21})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvBox)->Args({1, 11})->Args({8, 11})->Args({1, 21})->Args({8, 21})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvGaussian)
+    ->Args({1, 11})
+    ->Args({8, 11})
+    ->Args({1, 21})
+    ->Args({8, 21})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenCvBox)
+    ->Args({1, 11})
+    ->Args({8, 11})
+    ->Args({1, 21})
+    ->Args({8, 21})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OpenCvPyramid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

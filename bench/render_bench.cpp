@@ -76,7 +76,8 @@ std::shared_ptr<Texture2D> Capture() {
             uint8_t* p = &bytes[(std::size_t(y) * 1920 + x) * 4];
             bool panel = x > 400 && x < 1500 && y > 200 && y < 900;
             p[0] = panel ? 230 : static_cast<uint8_t>(x * 255 / 1919);
-            p[1] = panel ? static_cast<uint8_t>(200 + (x / 40 + y / 40) % 2 * 30) : static_cast<uint8_t>(y * 255 / 1079);
+            p[1] =
+                panel ? static_cast<uint8_t>(200 + (x / 40 + y / 40) % 2 * 30) : static_cast<uint8_t>(y * 255 / 1079);
             p[2] = static_cast<uint8_t>(((x ^ y) & 15) + 100);
             p[3] = 255;
         }

@@ -4,11 +4,11 @@
 // jpeglib needs size_t and FILE first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 
 namespace Platform {
 
@@ -62,7 +62,8 @@ bool ImageCodec::EncodePng(const Image& image, std::vector<std::uint8_t>& out, s
         return false;
     }
     std::vector<const std::uint8_t*> rows(image.height);
-    for (int y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + std::size_t(y) * image.width * image.channels;
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = image.pixels.data() + std::size_t(y) * image.width * image.channels;
     return EncodePngRows(image.width, image.height, image.channels, rows.data(), out, error);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -39,11 +40,11 @@ TOVASI_WIDE_VECTORS void ToFloats(const uint8_t* __restrict src, float* __restri
 // A float copy of a texture, RGBA interleaved, rows from the bottom.
 struct FloatImage {
     int w = 0, h = 0;
-    std::vector<float> px;
+    std::unique_ptr<float[]> px;  // left uninitialised: every value is written before use
 
     FloatImage() = default;
     explicit FloatImage(const Texture2D& t) : w(t.Width()), h(t.Height()) {
-        px.resize(std::size_t(w) * h * 4);
+        px.reset(new float[std::size_t(w) * h * 4]);
         if (t.Format() != TextureFormat::RGBA32) {
             std::vector<Color> c = t.GetPixels();
             for (std::size_t i = 0; i < c.size(); ++i)
@@ -53,10 +54,10 @@ struct FloatImage {
         // Straight from the bytes (the same values as GetPixels), rows in parallel.
         const uint8_t* bytes = t.GetRawTextureData().data();
         const std::size_t rowFloats = std::size_t(w) * 4;
-        Jobs::ParallelFor(h, 32, [&](int y) { ToFloats(bytes + y * rowFloats, px.data() + y * rowFloats, rowFloats); });
+        Jobs::ParallelFor(h, 32, [&](int y) { ToFloats(bytes + y * rowFloats, px.get() + y * rowFloats, rowFloats); });
     }
 
-    const float* Row(int y) const { return px.data() + std::size_t(y) * w * 4; }
+    const float* Row(int y) const { return px.get() + std::size_t(y) * w * 4; }
     const float* At(int x, int y) const {
         return Row(std::clamp(y, 0, h - 1)) + std::size_t(std::clamp(x, 0, w - 1)) * 4;
     }
@@ -95,7 +96,7 @@ inline void Sample(const FloatImage& img, float u, float v, float* out) {
         return _mm_loadu_ps(s);
     }
     const __m128 vx = _mm_set1_ps(fx - x0), vy = _mm_set1_ps(fy - y0);
-    const float* p0 = img.px.data() + (std::size_t(y0) * img.w + x0) * 4;
+    const float* p0 = img.px.get() + (std::size_t(y0) * img.w + x0) * 4;
     const float* p1 = p0 + std::size_t(img.w) * 4;
     __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p0 + 4), c = _mm_loadu_ps(p1), d = _mm_loadu_ps(p1 + 4);
     __m128 bottom = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), vx));
@@ -236,14 +237,14 @@ RowPlan PlanRow(const std::vector<AxisTap>& cx, int srcSize) {
 }
 
 // acc[i] += c00 r0[i] + c01 r0[i + 4] + c10 r1[i] + c11 r1[i + 4] over n contiguous floats.
-TOVASI_WIDE_VECTORS void AddTapContiguous(float* __restrict acc, const float* __restrict r0, const float* __restrict r1, int n, float c00,
-                      float c01, float c10, float c11) {
+TOVASI_WIDE_VECTORS void AddTapContiguous(float* __restrict acc, const float* __restrict r0, const float* __restrict r1,
+                                          int n, float c00, float c01, float c10, float c11) {
     for (int i = 0; i < n; ++i) acc[i] += c00 * r0[i] + c01 * r0[i + 4] + c10 * r1[i] + c11 * r1[i + 4];
 }
 
 // The same over texels with a target step of q and a source step of p.
-TOVASI_WIDE_VECTORS void AddTapStrided(float* __restrict acc, const float* __restrict r0, const float* __restrict r1, int count, int p,
-                   int q, float c00, float c01, float c10, float c11) {
+TOVASI_WIDE_VECTORS void AddTapStrided(float* __restrict acc, const float* __restrict r0, const float* __restrict r1,
+                                       int count, int p, int q, float c00, float c01, float c10, float c11) {
     for (int m = 0; m < count; ++m) {
         float* a = acc + std::size_t(m) * q * 4;
         const float* s0 = r0 + std::size_t(m) * p * 4;
@@ -287,8 +288,7 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
                     float* out = phases.data() + (run.x0 & 1) * half + std::size_t(run.x0 / 2) * 4;
                     AddTapContiguous(out, s0, s1, run.count * 4, c00, c01, c10, c11);
                 } else {
-                    AddTapStrided(acc + std::size_t(run.x0) * 4, s0, s1, run.count, plan.p, plan.q, c00, c01, c10,
-                                  c11);
+                    AddTapStrided(acc + std::size_t(run.x0) * 4, s0, s1, run.count, plan.p, plan.q, c00, c01, c10, c11);
                 }
             }
             const AxisTap* cx = cols[j].data();
@@ -300,9 +300,12 @@ void Convolve(const FloatImage& img, Texture2D& dst, const std::vector<Tap>& tap
                 for (int k = 0; k < 4; ++k) out[k] += s[k] * weight;
             }
         }
-        if (phased)
-            for (int x = 0; x < w; ++x)
-                for (int k = 0; k < 4; ++k) acc[std::size_t(x) * 4 + k] += phases[(x & 1) * half + std::size_t(x / 2) * 4 + k];
+        if (phased) {
+            for (int x = 0; x < w; x += 2)
+                for (int k = 0; k < 4; ++k) acc[std::size_t(x) * 4 + k] += phases[std::size_t(x / 2) * 4 + k];
+            for (int x = 1; x < w; x += 2)
+                for (int k = 0; k < 4; ++k) acc[std::size_t(x) * 4 + k] += phases[half + std::size_t(x / 2) * 4 + k];
+        }
     });
 }
 

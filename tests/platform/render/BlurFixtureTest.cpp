@@ -25,11 +25,11 @@ struct BlurCase {
     const char* shader;
     int width, height;  // target size (the source is 97 x 61)
     int pass;
-    float size;          // "_Radius", "_Offset" and the iris radius
-    int samples;         // "_Params".x
-    Vector4 gradient;    // iris centre offset and area
+    float size;        // "_Radius", "_Offset" and the iris radius
+    int samples;       // "_Params".x
+    Vector4 gradient;  // iris centre offset and area
     Color tint;
-    bool texelFromMaterial;  // "_Params".zw set to the source texel
+    bool texelFromMaterial;             // "_Params".zw set to the source texel
     int cropWidth = 0, cropHeight = 0;  // when set, the source's bottom-left block of that size
 };
 
@@ -41,8 +41,7 @@ const BlurCase CASES[] = {
     {"dual_down.png", "Custom/UI/DualBlur", 48, 30, 0, 3, 0, {}, Color::White(), false},
     {"dual_up.png", "Custom/UI/DualBlur", 97, 61, 1, 3, 0, {}, Color::White(), false},
     {"iris_16_1.png", "Custom/UI/UIIrisBlur", 97, 61, -1, 1, 16, {0, 0, 0.8f, 0}, Color::White(), true},
-    {"iris_16_3_offset.png", "Custom/UI/UIIrisBlur", 97, 61, -1, 3, 16, {0.2f, -0.1f, 0.8f, 0}, Color::White(),
-     false},
+    {"iris_16_3_offset.png", "Custom/UI/UIIrisBlur", 97, 61, -1, 3, 16, {0.2f, -0.1f, 0.8f, 0}, Color::White(), false},
     // Even sizes, where the dual blur's passes go between exactly half and full size.
     {"dual_even.png", "Custom/UI/DualBlur", 96, 60, -1, 4, 0, {}, Color::White(), false, 96, 60},
     {"dual_even_down.png", "Custom/UI/DualBlur", 48, 30, 0, 2.5f, 0, {}, Color::White(), false, 96, 60},
@@ -81,8 +80,8 @@ TEST_F(BlurFixtureTest, BlursMatchTheirReferencePicturesWithinOneLevel) {
         auto a = got->GetPixels32(), b = expected->GetPixels32();
         int worst = 0;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            worst = std::max({worst, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g),
-                              std::abs(a[i].b - b[i].b), std::abs(a[i].a - b[i].a)});
+            worst = std::max({worst, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b),
+                              std::abs(a[i].a - b[i].a)});
         }
         EXPECT_LE(worst, 1) << c.file;
     }
