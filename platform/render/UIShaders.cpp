@@ -86,13 +86,14 @@ inline void Sample(const FloatImage& img, float u, float v, float* out) {
 }
 
 #if defined(__SSE2__)
-// The same as a vector; inside the image the four texels are two neighbours on two rows.
-[[gnu::always_inline]] inline __m128 SampleVector(const FloatImage& img, float u, float v) {
-    float fx = u * img.w - 0.5f, fy = v * img.h - 0.5f;
+// The same as a vector, from a position in texels (fx, fy = uv x size - 0.5); inside the
+// image the four texels are two neighbours on two rows.
+[[gnu::always_inline]] inline __m128 SampleVector(const FloatImage& img, float fx, float fy) {
     int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
-    if (x0 < 0 || y0 < 0 || x0 + 1 >= img.w || y0 + 1 >= img.h) {
+    if (static_cast<unsigned>(x0) >= static_cast<unsigned>(img.w - 1) ||
+        static_cast<unsigned>(y0) >= static_cast<unsigned>(img.h - 1)) {
         float s[4];
-        Sample(img, u, v, s);
+        Bilinear(img.At(x0, y0), img.At(x0 + 1, y0), img.At(x0, y0 + 1), img.At(x0 + 1, y0 + 1), fx - x0, fy - y0, s);
         return _mm_loadu_ps(s);
     }
     const __m128 vx = _mm_set1_ps(fx - x0), vy = _mm_set1_ps(fy - y0);
@@ -365,6 +366,9 @@ void IrisBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
     // Each tap's offset in uv for a radius of one.
     std::vector<Vector2> steps;
     for (Vector2 o : spiral) steps.push_back({texel.x * o.x, texel.y * o.y});
+    // The same in texels of the source.
+    std::vector<Vector2> texelSteps;
+    for (Vector2 o : steps) texelSteps.push_back({o.x * img.w, o.y * img.h});
     const int w = dst.Width(), h = dst.Height();
     if (w <= 0 || h <= 0 || img.w <= 0 || img.h <= 0) return;
     // The blur grows with the distance from the (offset) centre, scaled by the area size.
@@ -383,9 +387,12 @@ void IrisBlur(const Texture2D& src, Texture2D& dst, const Material* m, int) {
             float radius = params.y * mask;
             float* out = acc + std::size_t(x) * 4;
 #if defined(__SSE2__)
-            __m128 sum = SampleVector(img, u, v);
+            // Positions in source texels: the centre, then each tap moved by its step x radius.
+            const float fx = u * img.w - 0.5f, fy = v * img.h - 0.5f;
+            __m128 sum = SampleVector(img, fx, fy);
             if (!steps.empty() && radius > 0) {
-                for (Vector2 o : steps) sum = _mm_add_ps(sum, SampleVector(img, u + o.x * radius, v + o.y * radius));
+                for (const Vector2& o : texelSteps)
+                    sum = _mm_add_ps(sum, SampleVector(img, fx + o.x * radius, fy + o.y * radius));
                 sum = _mm_mul_ps(sum, _mm_set1_ps(weight));
             }
             _mm_storeu_ps(out, sum);
