@@ -255,13 +255,21 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
 }
 
 void Texture2D::CopyPixelsFrom(const Texture2D& src, int srcX, int srcY, int w, int h, int dstX, int dstY) {
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            int sx = srcX + i, sy = srcY + j;
-            if (sx < 0 || sy < 0 || sx >= src.m_width || sy >= src.m_height) continue;
-            SetPixel(dstX + i, dstY + j, src.ReadTexel(sx, sy));
-        }
+    // The part of the block inside both textures.
+    const int i0 = std::max({0, -srcX, -dstX}), i1 = std::min({w, src.m_width - srcX, m_width - dstX});
+    const int j0 = std::max({0, -srcY, -dstY}), j1 = std::min({h, src.m_height - srcY, m_height - dstY});
+    if (i1 <= i0 || j1 <= j0) return;
+    if (&src != this && src.m_format == m_format) {
+        // Same bytes per texel: whole rows at a time.
+        const size_t bpp = BytesPerPixel(m_format), n = static_cast<size_t>(i1 - i0) * bpp;
+        m_uniform = false;
+        for (int j = j0; j < j1; ++j)
+            std::memcpy(m_data.data() + (static_cast<size_t>(dstY + j) * m_width + dstX + i0) * bpp,
+                        src.m_data.data() + (static_cast<size_t>(srcY + j) * src.m_width + srcX + i0) * bpp, n);
+        return;
     }
+    for (int j = j0; j < j1; ++j)
+        for (int i = i0; i < i1; ++i) WriteTexel(dstX + i, dstY + j, src.ReadTexel(srcX + i, srcY + j));
 }
 
 }  // namespace Platform

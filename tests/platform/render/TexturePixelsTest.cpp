@@ -113,6 +113,32 @@ TEST_F(TexturePixelsTest, ReinitializeClearsAndSpriteChecksItsRect) {
     EXPECT_FALSE(Sprite::Create(nullptr, {0, 0, 1, 1}));
 }
 
+// A block hanging over the edges of either texture copies only the part inside both, into a
+// texture of the same format (whole rows) or of another one (texel by texel).
+TEST_F(TexturePixelsTest, CopyPixelsFromClipsToBothTextures) {
+    Texture2D src(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) src.SetPixel(x, y, Color32(uint8_t(x * 60), uint8_t(y * 100), 7, 255));
+    for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
+        Texture2D dst(3, 3, format);
+        dst.Fill(Color::White());
+        // Source block from (-1, 1), 4 x 3, placed at (1, 0): source columns 0..1 of rows 1..2 land.
+        dst.CopyPixelsFrom(src, -1, 1, 4, 3, 1, 0);
+        const std::vector<Color32> got = dst.GetPixels32();
+        auto at = [&](int x, int y) { return got[y * 3 + x]; };
+        EXPECT_EQ(at(0, 0), Color32(255, 255, 255, 255));
+        EXPECT_EQ(at(1, 0), Color32(255, 255, 255, 255));  // source column -1 is outside
+        EXPECT_EQ(at(2, 0), Color32(0, 100, 7, 255));
+        EXPECT_EQ(at(2, 1), Color32(0, 200, 7, 255));
+        EXPECT_EQ(at(2, 2), Color32(255, 255, 255, 255));  // source row 3 is outside
+    }
+    // Within one texture, an overlapping block reads as it goes, texel by texel.
+    Texture2D row(4, 1);
+    row.SetPixel(0, 0, Color::Red());
+    row.CopyPixelsFrom(row, 0, 0, 3, 1, 1, 0);
+    EXPECT_EQ(row.GetPixels32(), std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+}
+
 // A fill of a texture that already holds that colour is skipped, so every kind of write in
 // between must be seen: the second fill has to restore the texel written.
 TEST_F(TexturePixelsTest, FillAfterAnyWriteRestoresEveryTexel) {
