@@ -9,6 +9,11 @@
 #include "platform/render/TextureIO.h"
 #include "story/common/SimpleSpriteAnimation.h"
 
+#ifdef TOVASI_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
 using namespace Platform;
 
 namespace {
@@ -146,3 +151,67 @@ BENCHMARK(BM_MemcpyScreenBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePngCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngDefaultBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlipBookStep)->Unit(benchmark::kMicrosecond);
+
+#ifdef TOVASI_BENCH_OPENCV
+// The blurs' yardstick, where OpenCV is installed: its Gaussian and box filters on a picture
+// of the same size, at one thread and at eight.
+namespace {
+
+// The blurs' own picture.
+cv::Mat CvPattern() {
+    auto t = Pattern(1080, 1920);
+    cv::Mat m(1920, 1080, CV_8UC4);
+    std::memcpy(m.data, t->GetRawTextureData().data(), t->GetRawTextureData().size());
+    return m;
+}
+
+// Arg 0: threads; arg 1: kernel size.
+void BM_OpenCvGaussian(benchmark::State& state) {
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    cv::Mat src = CvPattern(), dst;
+    const int k = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        cv::GaussianBlur(src, dst, cv::Size(k, k), 0);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+void BM_OpenCvBox(benchmark::State& state) {
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    cv::Mat src = CvPattern(), dst;
+    const int k = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        cv::blur(src, dst, cv::Size(k, k));
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+// The dual blur's shape: half size down, a small filter, and back up.
+void BM_OpenCvPyramid(benchmark::State& state) {
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    cv::Mat src = CvPattern(), half, dst;
+    for (auto _ : state) {
+        cv::pyrDown(src, half);
+        cv::pyrUp(half, dst, src.size());
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenCvGaussian)
+    ->Args({1, 11})
+    ->Args({8, 11})
+    ->Args({1, 21})
+    ->Args({8, 21})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenCvBox)
+    ->Args({1, 11})
+    ->Args({8, 11})
+    ->Args({1, 21})
+    ->Args({8, 21})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenCvPyramid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif

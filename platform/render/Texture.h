@@ -138,7 +138,9 @@ public:
     // a target cleared every frame and never drawn into is not rewritten.
     void Fill(Color c);
 
-    // The stored bytes, row by row from the bottom (RGBAFloat as native floats).
+    // The stored bytes, row by row from the bottom (RGBAFloat as native floats). Write through
+    // the span before the next Fill: a fill of the colour the texture already held throughout
+    // is skipped, and asking for the span is what tells the texture it may have changed.
     std::span<uint8_t> GetRawTextureData() {
         m_uniform = false;  // the caller may write through it
         return m_data;
