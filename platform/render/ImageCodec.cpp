@@ -4,8 +4,10 @@
 // jpeglib needs size_t and FILE first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform {
@@ -54,30 +56,103 @@ bool ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, Image& out, std:
 }
 
 bool ImageCodec::EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
+    if (image.width <= 0 || image.height <= 0 || (image.channels != 1 && image.channels != 3 && image.channels != 4) ||
         image.pixels.size() != std::size_t(image.width) * image.height * image.channels) {
         error = "PNG: bad image";
         return false;
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(image.width);
-    img.height = static_cast<png_uint_32>(image.height);
-    img.format = image.channels == 4 ? PNG_FORMAT_RGBA : image.channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
-        error = std::string("PNG: ") + img.message;
+    std::vector<const std::uint8_t*> rows(image.height);
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = image.pixels.data() + std::size_t(y) * image.width * image.channels;
+    return EncodePngRows(image.width, image.height, image.channels, rows.data(), out, error);
+}
+
+namespace {
+
+struct PngWriteError {
+    std::jmp_buf jump;
+    char message[256];
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* e = static_cast<PngWriteError*>(png_get_error_ptr(png));
+    std::snprintf(e->message, sizeof e->message, "%s", message ? message : "write failed");
+    std::longjmp(e->jump, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Appends to a byte buffer grown by doubling; its size is kept apart so that libpng's many
+// small writes cost no reallocation each.
+struct PngSink {
+    std::uint8_t* data;
+    std::size_t size, capacity;
+    bool failed;
+};
+
+void OnPngWrite(png_structp png, png_bytep bytes, png_size_t n) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (sink->failed) return;
+    if (sink->size + n > sink->capacity) {
+        std::size_t cap = std::max(sink->capacity * 2, sink->size + n);
+        auto* grown = static_cast<std::uint8_t*>(std::realloc(sink->data, cap));
+        if (!grown) {
+            sink->failed = true;
+            return;
+        }
+        sink->data = grown;
+        sink->capacity = cap;
+    }
+    std::memcpy(sink->data + sink->size, bytes, n);
+    sink->size += n;
+}
+
+void OnPngFlush(png_structp) {}
+
+// Kept free of objects with destructors: libpng leaves by longjmp on errors. Everything is
+// libpng's default (its adaptive filters, zlib's default level), as a plain user of it gets.
+bool EncodePngRaw(int width, int height, int channels, const std::uint8_t* const* rows, PngSink* sink,
+                  PngWriteError* err) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, err, OnPngError, OnPngWarning);
+    if (!png) {
+        std::snprintf(err->message, sizeof err->message, "out of memory");
         return false;
     }
-    out.resize(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
-        error = std::string("PNG: ") + img.message;
-        out.clear();
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(err->jump)) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    out.resize(size);
+    png_set_write_fn(png, sink, OnPngWrite, OnPngFlush);
+    const int type = channels == 4 ? PNG_COLOR_TYPE_RGBA : channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_rows(png, const_cast<png_bytepp>(rows), static_cast<png_uint_32>(height));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return true;
+}
+
+}  // namespace
+
+bool ImageCodec::EncodePngRows(int width, int height, int channels, const std::uint8_t* const* rows,
+                               std::vector<std::uint8_t>& out, std::string& error) {
+    if (width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) || !rows) {
+        error = "PNG: bad image";
+        return false;
+    }
+    PngSink sink{nullptr, 0, 0, false};
+    PngWriteError err;
+    err.message[0] = 0;
+    bool ok = EncodePngRaw(width, height, channels, rows, &sink, &err) && !sink.failed;
+    if (ok) out.assign(sink.data, sink.data + sink.size);
+    std::free(sink.data);
+    if (!ok) {
+        error = std::string("PNG: ") + (sink.failed ? "out of memory" : err.message);
+        out.clear();
+    }
+    return ok;
 }
 
 namespace {

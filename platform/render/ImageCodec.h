@@ -30,6 +30,10 @@ struct ImageCodec {
     static bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
 
     static bool EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string& error);
+    // The same from rows given top first (each `width` x `channels` bytes), so a caller can
+    // hand over its own rows in any order without copying them.
+    static bool EncodePngRows(int width, int height, int channels, const std::uint8_t* const* rows,
+                              std::vector<std::uint8_t>& out, std::string& error);
     // `quality` 1..100; an alpha channel is dropped.
     static bool EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& out, std::string& error);
 };

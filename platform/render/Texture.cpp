@@ -45,6 +45,7 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
     m_format = format;
     m_mipChain = mipChain;
     m_data.assign(static_cast<size_t>(width) * height * BytesPerPixel(format), 0);
+    m_uniform = true;
     ++m_updateCount;
     return true;
 }
@@ -92,6 +93,7 @@ Color Texture2D::ReadTexel(int x, int y) const {
 }
 
 void Texture2D::WriteTexel(int x, int y, Color c) {
+    m_uniform = false;
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     uint8_t* p = m_data.data() + idx;
     if (m_format == TextureFormat::RGBAFloat) {
@@ -103,6 +105,7 @@ void Texture2D::WriteTexel(int x, int y, Color c) {
 }
 
 void Texture2D::WriteTexel32(int x, int y, Color32 c) {
+    m_uniform = false;
     size_t idx = (static_cast<size_t>(y) * m_width + x) * BytesPerPixel(m_format);
     uint8_t* p = m_data.data() + idx;
     switch (m_format) {
@@ -177,10 +180,24 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::sp
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
-    std::vector<Color32> out;
-    out.reserve(static_cast<size_t>(m_width) * m_height);
-    for (int j = 0; j < m_height; ++j)
-        for (int i = 0; i < m_width; ++i) out.emplace_back(ReadTexel(i, j));
+    std::vector<Color32> out(static_cast<size_t>(m_width) * m_height);
+    if (m_format == TextureFormat::RGBA32) {
+        std::memcpy(out.data(), m_data.data(), out.size() * sizeof(Color32));
+        return out;
+    }
+    const uint8_t* p = m_data.data();
+    switch (m_format) {
+        case TextureFormat::Alpha8:
+            for (size_t i = 0; i < out.size(); ++i) out[i] = Color32(255, 255, 255, p[i]);
+            break;
+        case TextureFormat::RGB24:
+            for (size_t i = 0; i < out.size(); ++i) out[i] = Color32(p[i * 3], p[i * 3 + 1], p[i * 3 + 2], 255);
+            break;
+        default:
+            for (int j = 0; j < m_height; ++j)
+                for (int i = 0; i < m_width; ++i) out[static_cast<size_t>(j) * m_width + i] = Color32(ReadTexel(i, j));
+            break;
+    }
     return out;
 }
 
@@ -191,20 +208,34 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
         Log::Error("Texture2D.SetPixels32: the colour count does not match the block size");
         return;
     }
-    for (int j = 0; j < blockHeight; ++j) {
-        for (int i = 0; i < blockWidth; ++i) {
-            int px = x + i, py = y + j;
-            if (px < 0 || py < 0 || px >= m_width || py >= m_height) continue;
-            WriteTexel32(px, py, colors[static_cast<size_t>(j) * blockWidth + i]);
+    // The part of the block inside the texture, a row at a time.
+    const int i0 = std::max(0, -x), i1 = std::min(blockWidth, m_width - x);
+    const int j0 = std::max(0, -y), j1 = std::min(blockHeight, m_height - y);
+    if (i1 <= i0 || j1 <= j0) return;
+    for (int j = j0; j < j1; ++j) {
+        const Color32* src = colors.data() + static_cast<size_t>(j) * blockWidth + i0;
+        if (m_format == TextureFormat::RGBA32) {
+            m_uniform = false;
+            std::memcpy(m_data.data() + (static_cast<size_t>(y + j) * m_width + x + i0) * 4, src,
+                        static_cast<size_t>(i1 - i0) * sizeof(Color32));
+            continue;
         }
+        for (int i = i0; i < i1; ++i) WriteTexel32(x + i, y + j, src[i - i0]);
     }
 }
 
 void Texture2D::Fill(Color c) {
     if (m_width <= 0 || m_height <= 0) return;
+    const size_t bpp = BytesPerPixel(m_format);
+    const bool wasUniform = m_uniform;
+    uint8_t before[16];
+    std::memcpy(before, m_data.data(), bpp);
     WriteTexel(0, 0, c);
-    size_t bpp = BytesPerPixel(m_format);
-    for (size_t k = bpp; k < m_data.size(); k += bpp) std::memcpy(m_data.data() + k, m_data.data(), bpp);
+    m_uniform = true;
+    if (wasUniform && std::memcmp(before, m_data.data(), bpp) == 0) return;  // already that colour
+    // Doubling copies of what is already filled: a few bulk copies whatever the format.
+    for (size_t done = bpp; done < m_data.size(); done *= 2)
+        std::memcpy(m_data.data() + done, m_data.data(), std::min(done, m_data.size() - done));
 }
 
 bool Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
@@ -213,6 +244,7 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
                    std::to_string(m_data.size()) + " expected");
         return false;
     }
+    m_uniform = false;
     std::memcpy(m_data.data(), bytes.data(), bytes.size());
     return true;
 }
@@ -223,13 +255,21 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
 }
 
 void Texture2D::CopyPixelsFrom(const Texture2D& src, int srcX, int srcY, int w, int h, int dstX, int dstY) {
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            int sx = srcX + i, sy = srcY + j;
-            if (sx < 0 || sy < 0 || sx >= src.m_width || sy >= src.m_height) continue;
-            SetPixel(dstX + i, dstY + j, src.ReadTexel(sx, sy));
-        }
+    // The part of the block inside both textures.
+    const int i0 = std::max({0, -srcX, -dstX}), i1 = std::min({w, src.m_width - srcX, m_width - dstX});
+    const int j0 = std::max({0, -srcY, -dstY}), j1 = std::min({h, src.m_height - srcY, m_height - dstY});
+    if (i1 <= i0 || j1 <= j0) return;
+    if (&src != this && src.m_format == m_format) {
+        // Same bytes per texel: whole rows at a time.
+        const size_t bpp = BytesPerPixel(m_format), n = static_cast<size_t>(i1 - i0) * bpp;
+        m_uniform = false;
+        for (int j = j0; j < j1; ++j)
+            std::memcpy(m_data.data() + (static_cast<size_t>(dstY + j) * m_width + dstX + i0) * bpp,
+                        src.m_data.data() + (static_cast<size_t>(srcY + j) * src.m_width + srcX + i0) * bpp, n);
+        return;
     }
+    for (int j = j0; j < j1; ++j)
+        for (int i = i0; i < i1; ++i) WriteTexel(dstX + i, dstY + j, src.ReadTexel(srcX + i, srcY + j));
 }
 
 }  // namespace Platform

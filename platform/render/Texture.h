@@ -134,11 +134,17 @@ public:
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(std::span<const Color32> colors);
     void SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors);
-    // Sets every texel.
+    // Sets every texel. Filling a texture that holds nothing but that colour costs nothing, so
+    // a target cleared every frame and never drawn into is not rewritten.
     void Fill(Color c);
 
-    // The stored bytes, row by row from the bottom (RGBAFloat as native floats).
-    std::span<uint8_t> GetRawTextureData() { return m_data; }
+    // The stored bytes, row by row from the bottom (RGBAFloat as native floats). Write through
+    // the span before the next Fill: a fill of the colour the texture already held throughout
+    // is skipped, and asking for the span is what tells the texture it may have changed.
+    std::span<uint8_t> GetRawTextureData() {
+        m_uniform = false;  // the caller may write through it
+        return m_data;
+    }
     std::span<const uint8_t> GetRawTextureData() const { return m_data; }
     // Replaces the bytes; false (and nothing changed) when the size does not match.
     bool LoadRawTextureData(std::span<const uint8_t> bytes);
@@ -168,6 +174,8 @@ private:
     bool m_mipChain = false;
     bool m_linear = false;
     bool m_readable = true;
+    // Every texel holds the same bytes (after a fill or a resize, until the next write).
+    bool m_uniform = false;
     std::vector<uint8_t> m_data;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/TextureIO.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Sprite.h"
@@ -32,8 +34,17 @@ Image ToImage(const Texture2D& t, int channels) {
 std::vector<std::uint8_t> TextureIO::EncodeToPNG(const Texture2D& texture) {
     std::vector<std::uint8_t> out;
     std::string error;
-    int channels = texture.Format() == TextureFormat::RGB24 ? 3 : 4;
-    if (!ImageCodec::EncodePng(ToImage(texture, channels), out, error)) Log::Error("EncodeToPNG: " + error);
+    const TextureFormat format = texture.Format();
+    if (format == TextureFormat::RGBA32 || format == TextureFormat::RGB24) {
+        // The stored bytes are already the file's rows, bottom first: hand them over flipped.
+        const int w = texture.Width(), h = texture.Height(), channels = format == TextureFormat::RGB24 ? 3 : 4;
+        auto bytes = texture.GetRawTextureData();
+        std::vector<const std::uint8_t*> rows(std::max(0, h));
+        for (int y = 0; y < h; ++y) rows[y] = bytes.data() + std::size_t(h - 1 - y) * w * channels;
+        if (!ImageCodec::EncodePngRows(w, h, channels, rows.data(), out, error)) Log::Error("EncodeToPNG: " + error);
+        return out;
+    }
+    if (!ImageCodec::EncodePng(ToImage(texture, 4), out, error)) Log::Error("EncodeToPNG: " + error);
     return out;
 }
 

@@ -46,6 +46,45 @@ TEST_F(ImageCodecTest, PngKeepsPixelsAndPutsTheTopRowFirstInTheFile) {
     EXPECT_EQ(back.GetPixels32(), t.GetPixels32());
 }
 
+// Each stored format goes out as the pixels it reads back, RGB24 without an alpha channel;
+// a texture's own rows give the same file as the same image handed over top row first.
+TEST_F(ImageCodecTest, PngOfEveryFormatReadsBackAsItsPixels) {
+    for (TextureFormat format :
+         {TextureFormat::RGBA32, TextureFormat::RGB24, TextureFormat::Alpha8, TextureFormat::RGBAFloat}) {
+        Texture2D t(7, 5, format);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) t.SetPixel(x, y, Color(x / 6.0f, y / 4.0f, 0.5f, (x + y) / 10.0f));
+        std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(t);
+        Image img;
+        std::string error;
+        ASSERT_TRUE(ImageCodec::DecodePng(png, img, error)) << error;
+        Texture2D back;
+        ASSERT_TRUE(TextureIO::LoadImage(back, png));
+        EXPECT_EQ(back.GetPixels32(), t.GetPixels32()) << static_cast<int>(format);
+        // The PNG header's colour type: 2 is RGB, 6 is RGBA.
+        EXPECT_EQ(png[25], format == TextureFormat::RGB24 ? 2 : 6) << static_cast<int>(format);
+
+        Image same;
+        same.width = 7, same.height = 5, same.channels = format == TextureFormat::RGB24 ? 3 : 4;
+        const std::vector<Color32> texels = t.GetPixels32();
+        for (int y = 4; y >= 0; --y)
+            for (int x = 0; x < 7; ++x) {
+                Color32 c = texels[y * 7 + x];
+                const std::uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+                same.pixels.insert(same.pixels.end(), rgba, rgba + same.channels);
+            }
+        std::vector<std::uint8_t> plain;
+        ASSERT_TRUE(ImageCodec::EncodePng(same, plain, error)) << error;
+        EXPECT_EQ(plain, png) << static_cast<int>(format);
+    }
+    Image bad;
+    bad.width = 2, bad.height = 1, bad.channels = 2, bad.pixels.assign(4, 0);
+    std::vector<std::uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(ImageCodec::EncodePng(bad, out, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST_F(ImageCodecTest, JpegIsCloseAndKeepsOrientation) {
     Texture2D t(16, 16, TextureFormat::RGB24);
     for (int y = 0; y < 16; ++y)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
@@ -109,6 +111,70 @@ TEST_F(TexturePixelsTest, ReinitializeClearsAndSpriteChecksItsRect) {
     LogCapture cap;
     EXPECT_FALSE(Sprite::Create(tex, {40, 0, 32, 32}));
     EXPECT_FALSE(Sprite::Create(nullptr, {0, 0, 1, 1}));
+}
+
+// A block hanging over the edges of either texture copies only the part inside both, into a
+// texture of the same format (whole rows) or of another one (texel by texel).
+TEST_F(TexturePixelsTest, CopyPixelsFromClipsToBothTextures) {
+    Texture2D src(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) src.SetPixel(x, y, Color32(uint8_t(x * 60), uint8_t(y * 100), 7, 255));
+    for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
+        Texture2D dst(3, 3, format);
+        dst.Fill(Color::White());
+        // Source block from (-1, 1), 4 x 3, placed at (1, 0): source columns 0..1 of rows 1..2 land.
+        dst.CopyPixelsFrom(src, -1, 1, 4, 3, 1, 0);
+        const std::vector<Color32> got = dst.GetPixels32();
+        auto at = [&](int x, int y) { return got[y * 3 + x]; };
+        EXPECT_EQ(at(0, 0), Color32(255, 255, 255, 255));
+        EXPECT_EQ(at(1, 0), Color32(255, 255, 255, 255));  // source column -1 is outside
+        EXPECT_EQ(at(2, 0), Color32(0, 100, 7, 255));
+        EXPECT_EQ(at(2, 1), Color32(0, 200, 7, 255));
+        EXPECT_EQ(at(2, 2), Color32(255, 255, 255, 255));  // source row 3 is outside
+    }
+    // Within one texture, an overlapping block reads as it goes, texel by texel.
+    Texture2D row(4, 1);
+    row.SetPixel(0, 0, Color::Red());
+    row.CopyPixelsFrom(row, 0, 0, 3, 1, 1, 0);
+    EXPECT_EQ(row.GetPixels32(), std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+}
+
+// A fill of a texture that already holds that colour is skipped, so every kind of write in
+// between must be seen: the second fill has to restore the texel written.
+TEST_F(TexturePixelsTest, FillAfterAnyWriteRestoresEveryTexel) {
+    const Color fill{0.2f, 0.4f, 0.6f, 1};
+    const Color32 mark(9, 8, 7, 6);
+    Texture2D other(2, 2);
+    other.Fill(mark);
+    const std::pair<const char*, std::function<void(Texture2D&)>> writes[] = {
+        {"SetPixel", [&](Texture2D& t) { t.SetPixel(3, 2, mark); }},
+        {"SetPixels", [&](Texture2D& t) { t.SetPixels(3, 2, 1, 1, std::vector<Color>{mark}); }},
+        {"SetPixels32", [&](Texture2D& t) { t.SetPixels32(3, 2, 1, 1, std::vector<Color32>{mark}); }},
+        {"raw bytes", [&](Texture2D& t) { t.GetRawTextureData()[(2 * 5 + 3) * 4] = 9; }},
+        {"LoadRawTextureData",
+         [&](Texture2D& t) {
+             auto bytes = std::vector<uint8_t>(t.GetRawTextureData().begin(), t.GetRawTextureData().end());
+             bytes[(2 * 5 + 3) * 4] = 9;
+             t.LoadRawTextureData(bytes);
+         }},
+        {"CopyPixelsFrom", [&](Texture2D& t) { t.CopyPixelsFrom(other, 0, 0, 1, 1, 3, 2); }},
+        {"Fill of another colour", [&](Texture2D& t) { t.Fill(mark); }},
+    };
+    for (const auto& [name, write] : writes) {
+        Texture2D t(5, 4);
+        t.Fill(fill);
+        t.Fill(fill);
+        write(t);
+        ASSERT_NE(t.GetPixels32()[2 * 5 + 3], Color32(fill)) << name;
+        t.Fill(fill);
+        EXPECT_EQ(t.GetPixels32(), std::vector<Color32>(20, Color32(fill))) << name;
+    }
+    // A new or resized texture is transparent black throughout.
+    Texture2D fresh(3, 3);
+    fresh.SetPixel(1, 1, mark);
+    fresh.Reinitialize(3, 3);
+    fresh.Fill(Color::Clear());
+    EXPECT_EQ(fresh.GetPixels32(), std::vector<Color32>(9, Color32(0, 0, 0, 0)));
 }
 
 }  // namespace
