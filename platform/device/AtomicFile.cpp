@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/device/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ namespace {
 // The longest chain of links followed, as the system itself allows.
 constexpr int MAX_LINK_HOPS = 40;
 // Names tried for a file kept aside before giving up.
-constexpr int MAX_ASIDE_NAMES = 1000;
+constexpr int MAX_ASIDE_NAMES = 100;
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -122,14 +122,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
+std::optional<std::string> AtomicFile::Read(const std::string& path) { return Files::ReadRegular(path); }
 
 std::string AtomicFile::MoveAside(const std::string& path, const std::string& tag) {
     for (int i = 0; i < MAX_ASIDE_NAMES; ++i) {

@@ -18,7 +18,7 @@ struct AtomicFile {
     // `path` is written through: the file it leads to is replaced atomically and the link stays.
     // False on failure; the old content then stays as it was.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-    // The whole content of `path`, or nothing when it cannot be read.
+    // The whole content of the regular file at `path`, or nothing when it cannot be read.
     static std::optional<std::string> Read(const std::string& path);
     // The file a chain of symbolic links at `path` leads to (`path` itself when it is no link);
     // nothing when the chain loops or runs too long.
