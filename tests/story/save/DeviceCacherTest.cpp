@@ -312,6 +312,9 @@ TEST_F(DeviceCacherTest, HostilePositionReadsAsAbsentIsKeptAsideAndClearsNothing
         EXPECT_EQ(Platform::AtomicFile::Read(copies[0].string()), found);
         EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":1,"PassGroups":[]})");
     }
+    // A position that is no story position, asked for directly, clears nothing either.
+    EXPECT_TRUE(DeviceCacher::IsLoadRecord(-5, RecordType::MainPaint));
+    EXPECT_TRUE(fs::exists(m_dir / "Saves" / "Cat_NPCTex.png"));
 }
 
 TEST_F(DeviceCacherTest, UnreadableSaveTakesItsPicturesAsideOrTouchesNothing) {
