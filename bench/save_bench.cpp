@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "framework/io/Base64.h"
 #include "framework/io/RecordJson.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/KeyValueStore.h"
 #include "story/save/SaveRecords.h"
 
@@ -76,8 +79,58 @@ void BM_EncodeOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(KeyValueStore::Encode(content, WORD));
 }
 
+// A store of `keys` text values, as a save grown by many writers would be.
+KeyValueStore::Content ManyKeys(int keys) {
+    KeyValueStore::Content c;
+    c.StringData.reserve(static_cast<size_t>(keys));
+    for (int i = 0; i < keys; ++i) c.StringData.emplace_back("Key" + std::to_string(i), "eyJWYWx1ZSI6MX0=");
+    return c;
+}
+
+// Seconds one plain JSON parse of `text` takes (the best of a few), the floor of any load.
+double PlainParseSeconds(const std::string& text) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Opening a save of many keys: read, unscramble, parse, check and index. "vs_plain_parse" is
+// the time of one load over the time of a plain parse of the same text; it stays flat as the
+// keys grow when the load is linear.
+void BM_LoadManyKeys(benchmark::State& state) {
+    const fs::path dir = Folder();
+    const auto content = ManyKeys(static_cast<int>(state.range(0)));
+    const std::string file = (dir / KeyValueStore::FILE_NAME).string();
+    {
+        std::string error;
+        Platform::AtomicFile::Write(file, KeyValueStore::Encode(content, WORD), &error);
+    }
+    const double plain = PlainParseSeconds(KeyValueStore::Serialize(content));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        KeyValueStore store(file, WORD);
+        benchmark::DoNotOptimize(store.Data().StringData.size());
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["vs_plain_parse"] = each / plain;
+    fs::remove_all(dir);
+}
+
+// The floor itself, row by row beside the load.
+void BM_PlainParseManyKeys(benchmark::State& state) {
+    const std::string text = KeyValueStore::Serialize(ManyKeys(static_cast<int>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
+}
+
 }  // namespace
 
 BENCHMARK(BM_FullSave);
 BENCHMARK(BM_PlainWrite);
 BENCHMARK(BM_EncodeOnly);
+BENCHMARK(BM_LoadManyKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseManyKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

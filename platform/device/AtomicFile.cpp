@@ -1,20 +1,26 @@
 #include "platform/device/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/device/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace Platform {
 
 namespace {
+
+// The longest chain of links followed, as the system itself allows.
+constexpr int MAX_LINK_HOPS = 40;
+// Names tried for a file kept aside before giving up.
+constexpr int MAX_ASIDE_NAMES = 100;
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -29,27 +35,72 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
-    const fs::path target(path);
-    // One temporary name per process, so two writers never share a half-written file.
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create " + temp);
+bool WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail(error, "cannot write " + temp);
-            ::close(fd);
-            ::unlink(temp.c_str());
             return false;
         }
         p += n;
         left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// "<path>.<tag>-<timestamp>", then "...-1", "...-2" and so on.
+std::string AsideName(const std::string& path, const std::string& tag, int attempt) {
+    const std::string base = path + "." + tag + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    return attempt == 0 ? base : base + "-" + std::to_string(attempt);
+}
+
+// Renames without ever replacing what is at `to`: false with errno EEXIST when it is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without the flag: check first (a race here costs only a kept-aside name).
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> AtomicFile::Resolve(const std::string& path) {
+    fs::path p(path);
+    for (int hops = 0; hops <= MAX_LINK_HOPS; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) return std::nullopt;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::optional<std::string> resolved = Resolve(path);
+    if (!resolved) {
+        errno = ELOOP;
+        return Fail(error, "cannot follow the links at " + path);
+    }
+    const std::string& real = *resolved;
+    // One temporary name per process, so two writers never share a half-written file.
+    const std::string temp = real + TEMP_MARK + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return Fail(error, "cannot create " + temp);
+    if (!WriteAll(fd, bytes)) {
+        Fail(error, "cannot write " + temp);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0) {
         Fail(error, "cannot flush " + temp);
@@ -62,33 +113,46 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         ::unlink(temp.c_str());
         return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot rename " + temp + " to " + path);
+    if (::rename(temp.c_str(), real.c_str()) != 0) {
+        Fail(error, "cannot rename " + temp + " to " + real);
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(target.parent_path());
+    SyncFolder(fs::path(real).parent_path());
     return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
+std::optional<std::string> AtomicFile::Read(const std::string& path) { return Files::ReadRegular(path); }
 
 std::string AtomicFile::MoveAside(const std::string& path, const std::string& tag) {
-    const std::string base = path + "." + tag + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = base;
-    std::error_code ec;
-    for (int i = 1; fs::exists(aside, ec) && i < 1000; ++i) aside = base + "-" + std::to_string(i);
-    fs::rename(path, aside, ec);
-    if (ec) return {};
-    SyncFolder(fs::path(path).parent_path());
-    return aside;
+    for (int i = 0; i < MAX_ASIDE_NAMES; ++i) {
+        const std::string aside = AsideName(path, tag, i);
+        if (RenameNoReplace(path, aside)) {
+            SyncFolder(fs::path(path).parent_path());
+            return aside;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+std::string AtomicFile::KeepCopy(const std::string& path, std::string_view bytes, const std::string& tag) {
+    for (int i = 0; i < MAX_ASIDE_NAMES; ++i) {
+        const std::string aside = AsideName(path, tag, i);
+        int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(aside.c_str());
+            return {};
+        }
+        SyncFolder(fs::path(aside).parent_path());
+        return aside;
+    }
+    return {};
 }
 
 }  // namespace Platform

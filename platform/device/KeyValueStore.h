@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,11 @@ public:
     static constexpr const char* FILE_NAME = "saveData.txt";
     static constexpr const char* WRONG_FORMAT = "SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : ";
     static constexpr size_t CODEWORD_LENGTH = 39;
+    // A save file larger than this is not read (it is treated as unreadable and kept aside).
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{128} << 20;
+    // A temporary file of a writer whose process still runs is left alone unless it is older
+    // than this: no write takes that long, so its process id has been reused.
+    static constexpr int STALE_TEMP_SECONDS = 600;
 
     template <class V>
     using Items = std::vector<std::pair<std::string, V>>;
@@ -51,13 +58,23 @@ public:
     // Removes the key from every list, then writes the file.
     void DeleteKey(const std::string& key);
     // Writes the whole content to the file; false (logged) when the disk refuses it, the
-    // content then stays in memory and the old file stays whole.
+    // content then stays in memory and the old file stays whole. Always false while the store
+    // keeps to memory (see InMemoryOnly).
     bool Save();
 
     const Content& Data();
     const std::string& Path() const { return m_path; }
-    // The path the last unreadable file was moved to (empty when none was).
+    // The path the unreadable file found at opening was moved to (empty when none was).
     const std::string& MovedAside() const { return m_movedAside; }
+    // Keeps a copy of the file as it was found at opening, before anything in it is replaced
+    // (for a value that turned out not to be usable). Done once per store; the copy's path, or
+    // empty when there was no file to keep. When the copy cannot be made the store keeps to
+    // memory from then on, so that the file is never overwritten.
+    const std::string& KeepCopyAside(const std::string& tag);
+    const std::string& CopiedAside() const { return m_copiedAside; }
+    // True when the file must not be touched (an unreadable file could not be moved aside, or
+    // a copy could not be kept): changes stay in memory for the rest of the run.
+    bool InMemoryOnly() const { return m_inMemoryOnly; }
 
     // ---- the file format, for tools, tests and the fuzzers ----
     // XOR of every UTF-16 unit with the codeword; its own inverse.
@@ -71,15 +88,27 @@ public:
                                          std::string* error = nullptr);
 
 private:
+    using Index = std::unordered_map<std::string, std::size_t>;
+
     void EnsureLoaded();
+    void RebuildIndexes();
+    void KeepToMemory(const std::string& why);
     template <class V>
-    void Put(Items<V>& items, const std::string& key, const V& value);
+    void Put(Items<V>& items, Index& index, const std::string& key, const V& value);
 
     std::string m_path;
     std::string m_codeword;
     bool m_loaded = false;
     Content m_content;
+    // Position of each key in its list, so that a store of many keys loads and updates in
+    // time proportional to its size.
+    Index m_stringIndex, m_intIndex, m_floatIndex, m_boolIndex;
+    std::string m_original;  // the file's text as found at opening
+    bool m_hadFile = false;
     std::string m_movedAside;
+    std::string m_copiedAside;
+    bool m_copyTried = false;
+    bool m_inMemoryOnly = false;
 };
 
 }  // namespace Platform

@@ -1,12 +1,16 @@
 #include "platform/device/Preferences.h"
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <limits>
 
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
 #include "platform/device/AtomicFile.h"
+#include "platform/device/Files.h"
 #include "platform/log/Log.h"
+#include "platform/serial/Json.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +18,7 @@ namespace Platform {
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
+using OrderedJson = Json;
 
 // Kinds as stored: each entry is {"i": int}, {"f": float} or {"s": text}.
 constexpr const char* INT_KIND = "i";
@@ -25,6 +29,9 @@ struct PrefState {
     bool loaded = false;
     std::string loadedFrom;
     OrderedJson values = OrderedJson::object();
+    // An unreadable file that could not be moved aside is never overwritten: changes stay in
+    // memory for the rest of the run.
+    bool inMemoryOnly = false;
 };
 
 PrefState& S() {
@@ -37,10 +44,19 @@ PrefState& S() {
     return true;
 }();
 
+// An entry of one kind whose value fits that kind (a number too large for its field is not
+// a value the preferences ever wrote).
 bool ValidEntry(const OrderedJson& e) {
     if (!e.is_object() || e.size() != 1) return false;
-    if (e.contains(INT_KIND)) return e[INT_KIND].is_number_integer();
-    if (e.contains(FLOAT_KIND)) return e[FLOAT_KIND].is_number();
+    if (e.contains(INT_KIND)) {
+        const OrderedJson& v = e[INT_KIND];
+        if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX);
+        return v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+    }
+    if (e.contains(FLOAT_KIND)) {
+        const OrderedJson& v = e[FLOAT_KIND];
+        return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+    }
     if (e.contains(STRING_KIND)) return e[STRING_KIND].is_string();
     return false;
 }
@@ -52,19 +68,37 @@ OrderedJson& Values() {
     s.loaded = true;
     s.loadedFrom = path;
     s.values = OrderedJson::object();
+    s.inMemoryOnly = false;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return s.values;
-    auto text = AtomicFile::Read(path);
-    OrderedJson parsed =
-        text ? OrderedJson::parse(*text, nullptr, false) : OrderedJson(OrderedJson::value_t::discarded);
-    bool ok = parsed.is_object();
+    if (!fs::exists(fs::symlink_status(path, ec)) ||
+        (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(path, ec)))
+        return s.values;
+    std::string reason;
+    auto text = Files::ReadRegular(path, &reason, Preferences::MAX_FILE_BYTES);
+    OrderedJson parsed;
+    bool ok = text && JsonUtility::TryParse(*text, parsed, &reason);
+    if (ok && !parsed.is_object()) {
+        ok = false;
+        reason = "not a JSON object";
+    }
     if (ok)
         for (auto& [k, v] : parsed.items())
-            if (!ValidEntry(v)) ok = false;
+            if (!ValidEntry(v)) {
+                ok = false;
+                reason = "the entry '" + k + "' is not a value the preferences hold";
+                break;
+            }
     if (!ok) {
         std::string aside = AtomicFile::MoveAside(path, "corrupt");
-        Log::Error("[Preferences] unreadable preferences file " + path + ", moved to " +
-                   (aside.empty() ? std::string("(could not move)") : aside) + "; starting empty");
+        if (aside.empty()) {
+            s.inMemoryOnly = true;
+            Log::Error("[Preferences] unreadable preferences file " + path + " (" + reason +
+                       "), could not be moved aside: it is left as it was and this run keeps its preferences "
+                       "in memory only");
+        } else {
+            Log::Error("[Preferences] unreadable preferences file " + path + " (" + reason + "), moved to " + aside +
+                       "; starting empty");
+        }
         return s.values;
     }
     s.values = std::move(parsed);
@@ -72,11 +106,13 @@ OrderedJson& Values() {
 }
 
 void Write() {
+    OrderedJson& values = Values();
+    if (S().inMemoryOnly) return;
     const std::string path = Preferences::FilePath();
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     std::string error;
-    if (!AtomicFile::Write(path, Values().dump(), &error)) Log::Error("[Preferences] cannot write " + error);
+    if (!AtomicFile::Write(path, values.dump(), &error)) Log::Error("[Preferences] cannot write " + error);
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Platform {
@@ -7,9 +8,12 @@ namespace Platform {
 // Persistent int, float and text values by key, kept in one file ("preferences.json") in the
 // data folder and rewritten atomically after every change. A key holds one value of one kind;
 // reading it as another kind gives the default. A file that cannot be read is moved aside
-// ("preferences.json.corrupt-<time>") and the preferences start empty.
+// ("preferences.json.corrupt-<time>") and the preferences start empty; when it cannot be moved
+// it is left untouched and the run keeps its preferences in memory. Only a regular file of at
+// most MAX_FILE_BYTES is read.
 struct Preferences {
     static constexpr const char* FILE_NAME = "preferences.json";
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
 
     static void SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "story/save/FileBaseDeviceCache.h"
@@ -30,6 +31,11 @@ struct CacherState {
     bool rulesLoaded = false;
     std::vector<RecordGameFlowData> rules;  // the first rule of each type
     bool streetCountRead = false;
+    // While the branches are first made from the save file.
+    bool starting = false;
+    // The painted pictures of a save that could not be kept aside with it: no clear rule may
+    // delete them this run.
+    bool holdClears = false;
 };
 
 CacherState& S() {
@@ -130,10 +136,42 @@ bool DeviceCacher::IsPass(FlowMode mode) {
 void DeviceCacher::EnsureBranches() {
     CacherState& s = S();
     if (s.ingame) return;
+    KeepPicturesWithAMovedSave();
+    s.starting = true;
     s.ingame = std::make_unique<BranchData>(FlowMode::Ingame, FLOW_DATA, PIGMENT_DATA);
     SetGameData(FlowMode::Ingame);
     s.dlc = std::make_unique<BranchData>(FlowMode::DLC, FLOW_DATA_DLC, PIGMENT_DATA_DLC);
     SetGameData(FlowMode::DLC);
+    s.starting = false;
+}
+
+// The painted pictures belong to the progress that painted them: when an unreadable save file
+// has been moved aside, the "Saves" folder goes aside with it, so the new game starts without
+// them and nothing of the old game is deleted. When the folder cannot be moved, no clear rule
+// runs this run.
+void DeviceCacher::KeepPicturesWithAMovedSave() {
+    Platform::KeyValueStore& store = FileBaseDeviceCache::Store();
+    store.Data();  // opens the file (and moves it aside when unreadable)
+    if (store.MovedAside().empty()) return;
+    const std::string saves = ExternalSavefileDirectory();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(saves, ec))) return;
+    const std::string aside = Platform::AtomicFile::MoveAside(saves, "corrupt");
+    if (aside.empty()) {
+        S().holdClears = true;
+        Platform::Log::Error("[DeviceCacher] the painted pictures in " + saves +
+                             " could not be moved aside with the unreadable save; they stay and no record rule "
+                             "clears anything this run");
+        return;
+    }
+    Platform::Log::Warning("[DeviceCacher] the painted pictures are kept as " + aside + ", beside the save kept as " +
+                           store.MovedAside());
+}
+
+bool DeviceCacher::ClearsHeld() {
+    const CacherState& s = S();
+    const Platform::KeyValueStore& store = FileBaseDeviceCache::Store();
+    return s.holdClears || store.InMemoryOnly() || (s.starting && !store.CopiedAside().empty());
 }
 
 void DeviceCacher::Init(bool isRecord) {
@@ -278,11 +316,14 @@ bool DeviceCacher::IsLoadRecord(int id, RecordType type) { return IsLoadRecord(i
 bool DeviceCacher::IsLoadRecord(int id, const RecordGameFlowData* rule) {
     if (!rule) return false;
     if ((rule->Start <= id && id <= rule->End) || !S().isRecord) return true;
+    // Not a story position (a damaged or out-of-range record): nothing is dropped or cleared.
+    if (id <= 0) return true;
+    const bool clear = !ClearsHeld();
     if (id < rule->Start) {
-        ApplyClearMode(*rule, true);
+        if (clear) ApplyClearMode(*rule, true);
         return false;
     }
-    ApplyClearMode(*rule, false);
+    if (clear) ApplyClearMode(*rule, false);
     return true;
 }
 
@@ -306,7 +347,10 @@ void DeviceCacher::SetGameData(FlowMode mode) {
     LoadRecordRules();
     CacherState& s = S();
     const BranchData& branch = GetBranchData(mode);
-    const int id = static_cast<int>(branch.Chapter()) * 10000 + branch.FlowData()->Step * 100 + 1;
+    const int id = branch.FlowData()->PositionId();
+    if (id == 0)
+        Platform::Log::Warning("[DeviceCacher] the story position of " + Platform::EnumToString(mode) +
+                               " is out of range; its caches are kept and no record rule clears anything");
     if (mode == FlowMode::DLC) {
         const auto stored =
             FileBaseDeviceCache::Get<GameFlow::GameDataDLC>(GAME_DATA_DLC, {}).value_or(GameFlow::GameDataDLC{});

@@ -96,6 +96,9 @@ public:
 
 private:
     static void EnsureBranches();
+    static void KeepPicturesWithAMovedSave();
+    // Whether clear rules must not run now (see the source).
+    static bool ClearsHeld();
     static void LoadRecordRules();
     static void SetGameData(FlowMode mode);
     static void ApplyClearMode(const RecordGameFlowData& rule, bool removal);

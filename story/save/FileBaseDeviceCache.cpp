@@ -47,4 +47,9 @@ Platform::KeyValueStore& FileBaseDeviceCache::Store() {
 
 void FileBaseDeviceCache::Close() { Held().reset(); }
 
+void FileBaseDeviceCache::RecordUnreadable(const std::string& key, const std::string& error) {
+    Platform::Log::Error("[FileBaseDeviceCache] record '" + key + "' does not decode (" + error + "); read as absent");
+    Store().KeepCopyAside(UNDECODABLE_TAG);
+}
+
 }  // namespace Tovasi::GameFlow

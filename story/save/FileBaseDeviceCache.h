@@ -23,18 +23,18 @@ public:
     // Closes the store; the next use opens the file again (as a new launch does).
     static void Close();
 
-    // The record under `key`; nothing when absent or empty. A value that does not decode is
-    // logged and reads as absent.
+    // The tag of the copy of the save file kept when one of its records does not decode.
+    static constexpr const char* UNDECODABLE_TAG = "undecodable";
+
+    // The record under `key`; nothing when absent or empty. A value that does not decode (not
+    // Base64, not JSON, nested too deep, a number its field cannot hold, a position out of
+    // range) is logged and reads as absent, and the save file as found is first kept aside, so
+    // that the record is never overwritten before a copy of it exists.
     template <class T>
     static std::optional<T> Get(const std::string& key) {
         const std::string text = Store().GetString(key, "");
         if (text.empty()) return std::nullopt;
-        std::optional<std::string> json = Orvane::Base64::Decode(text);
-        if (!json) {
-            Platform::Log::Error("[FileBaseDeviceCache] record '" + key + "' is not Base64; read as absent");
-            return std::nullopt;
-        }
-        return Parse<T>(key, *json);
+        return Checked<T>(key, text, true);
     }
     // The record under `key` when the store holds the key (in any list; a key held only as an
     // integer reads as nothing); otherwise `defaultValue`.
@@ -49,7 +49,30 @@ public:
         const std::string name = key.ToString();
         const std::string text = Store().GetString(name, "");
         if (text.empty()) return std::nullopt;
-        return Parse<T>(name, text);
+        return Checked<T>(name, text, false);
+    }
+    // The decoding every read goes through: the stored text (Base64 of the record's JSON when
+    // `base64`, else the JSON itself) as a record, or nothing with the reason in `error`.
+    template <class T>
+    static std::optional<T> Decode(const std::string& text, bool base64 = true, std::string* error = nullptr) {
+        std::string json;
+        if (base64) {
+            std::optional<std::string> bytes = Orvane::Base64::Decode(text);
+            if (!bytes) {
+                if (error) *error = "not Base64";
+                return std::nullopt;
+            }
+            json = std::move(*bytes);
+        }
+        T value{};
+        if (!Orvane::RecordJson::FromJson(base64 ? json : text, value, error)) return std::nullopt;
+        if constexpr (requires { value.OnAfterDeserialize(); }) value.OnAfterDeserialize();
+        if constexpr (requires { value.IsValid(); })
+            if (!value.IsValid()) {
+                if (error) *error = "values out of range";
+                return std::nullopt;
+            }
+        return value;
     }
     template <class T>
     static void Set(const std::string& key, const T& record) {
@@ -67,16 +90,14 @@ public:
 
 private:
     template <class T>
-    static std::optional<T> Parse(const std::string& key, const std::string& json) {
-        T value{};
+    static std::optional<T> Checked(const std::string& key, const std::string& text, bool base64) {
         std::string error;
-        if (!Orvane::RecordJson::FromJson(json, value, &error)) {
-            Platform::Log::Error("[FileBaseDeviceCache] record '" + key + "' is " + error + "; read as absent");
-            return std::nullopt;
-        }
-        if constexpr (requires { value.OnAfterDeserialize(); }) value.OnAfterDeserialize();
+        std::optional<T> value = Decode<T>(text, base64, &error);
+        if (!value) RecordUnreadable(key, error);
         return value;
     }
+    // Logs a record that does not decode and keeps the file as found before anything replaces it.
+    static void RecordUnreadable(const std::string& key, const std::string& error);
 };
 
 }  // namespace Tovasi::GameFlow

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/events/DomainEvents.h"
+#include "story/records/GameFlowId.h"
 #include "story/records/StoryTypes.h"
 
 namespace Tovasi::GameFlow {
@@ -63,6 +64,22 @@ struct FlowData {
         if (mode == FlowMode::DLC) return Chapter == MIN_CHAPTER_DLC && Step == DEFAULT_STEP;
         return true;
     }
+    // A position the story can be at: a chapter from Ch1 to Max, a step from 0 to 99 and
+    // passed groups that are group ids of those chapters. A stored record outside this reads
+    // as absent.
+    bool IsValid() const {
+        const int c = static_cast<int>(Chapter);
+        if (c < static_cast<int>(Tovasi::GameFlow::Chapter::Ch1) ||
+            c > static_cast<int>(Tovasi::GameFlow::Chapter::Max))
+            return false;
+        if (Step < 0 || Step > GameFlowId::MAX_STEP) return false;
+        for (int id : PassGroups)
+            if (id < 0 || GameFlowId(id).Chapter() > static_cast<int>(Tovasi::GameFlow::Chapter::Max)) return false;
+        return true;
+    }
+    // The position's first group (chapter x 10000 + step x 100 + 1); 0 when the position is
+    // not valid.
+    int PositionId() const { return IsValid() ? GameFlowId(static_cast<int>(Chapter), Step, 1).Id : 0; }
     bool operator==(const FlowData&) const = default;
     template <class V>
     void Reflect(V& v) {

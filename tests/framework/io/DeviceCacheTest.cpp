@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "framework/io/Base64.h"
 #include "framework/io/DeviceCache.h"
 #include "framework/io/DirectoryHelper.h"
+#include "framework/io/RecordJson.h"
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
 #include "platform/device/AtomicFile.h"
@@ -30,6 +34,37 @@ struct Sample {
         v("Step", Step);
         v("Name", Name);
         v("Ids", Ids);
+    }
+};
+
+// Every kind of numeric field a record can hold.
+struct Wide {
+    enum class Mode { A = 0, B = 1 };
+    struct Inner {
+        int N = 0;
+        bool operator==(const Inner&) const = default;
+        template <class V>
+        void Reflect(V& v) {
+            v("N", N);
+        }
+    };
+    int Step = 1;
+    float Volume = 0.5f;
+    Mode Kind = Mode::A;
+    long long Big = 0;
+    std::vector<int> Ids;
+    std::vector<Inner> Items;
+    std::map<std::string, int> Counts;
+    bool operator==(const Wide&) const = default;
+    template <class V>
+    void Reflect(V& v) {
+        v("Step", Step);
+        v("Volume", Volume);
+        v("Kind", Kind);
+        v("Big", Big);
+        v("Ids", Ids);
+        v("Items", Items);
+        v("Counts", Counts);
     }
 };
 
@@ -77,6 +112,57 @@ TEST_F(DeviceCacheTest, RecordsAreBase64OfTheirJsonInFieldOrder) {
     EXPECT_EQ(DeviceCache::GetInt("n"), 0);
     DeviceCache::SetInt("n", 4);
     EXPECT_EQ(DeviceCache::GetInt("n"), 4);
+}
+
+TEST_F(DeviceCacheTest, RecordJsonRefusesNumbersItsFieldsCannotHoldAndDeepNesting) {
+    const struct {
+        const char* json;
+        bool accepted;
+    } cases[] = {
+        {R"({"Step":2147483647,"Big":9223372036854775807})", true},
+        {R"({"Step":-2147483648,"Big":-9223372036854775807})", true},
+        {R"({"Step":2.9,"Volume":3.4e38,"Kind":1.0})", true},
+        {R"({"Step":2147483648})", false},
+        {R"({"Step":-2147483649})", false},
+        {R"({"Step":18446744073709551615})", false},
+        {R"({"Step":1e300})", false},
+        {R"({"Step":-1e300})", false},
+        {R"({"Volume":1e300})", false},
+        {R"({"Kind":1e20})", false},
+        {R"({"Big":9223372036854775808})", false},
+        {R"({"Big":1e19})", false},
+        {R"({"Ids":[1,4294967296]})", false},
+        {R"({"Items":[{"N":1},{"N":1e40}]})", false},
+        {R"({"Counts":{"a":1,"b":-1e40}})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Wide w;
+        std::string error;
+        EXPECT_EQ(Orvane::RecordJson::FromJson(c.json, w, &error), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_EQ(w, Wide{});  // untouched
+            EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        }
+    }
+    Wide edge;
+    ASSERT_TRUE(Orvane::RecordJson::FromJson(R"({"Step":2147483647,"Volume":3.4e38,"Kind":1.0})", edge));
+    EXPECT_EQ(edge.Step, 2147483647);
+    EXPECT_EQ(edge.Kind, Wide::Mode::B);
+
+    // An array 50,000 deep inside the record is refused before it is parsed or walked.
+    const std::string deep = R"({"Ids":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    Wide w;
+    std::string error;
+    EXPECT_FALSE(Orvane::RecordJson::FromJson(deep, w, &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    Platform::Preferences::SetString("deep", Base64::Encode(deep));
+    try {
+        DeviceCache::Get<Wide>("deep");
+        ADD_FAILURE() << "a record nested too deep was read";
+    } catch (const Orvane::DeviceCacheFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(DeviceCacheTest, DirectoryHelperWritesToTheFirstCandidateThatTakesTheFile) {

@@ -30,6 +30,14 @@ TEST_F(StoryRecordsTest, GameFlowIdArithmetic) {
         EXPECT_EQ(parsed.Group(), c.group);
         EXPECT_TRUE(parsed == built);
     }
+    // At the edge of int: parts outside their ranges name no group instead of wrapping.
+    EXPECT_EQ(GameFlowId(GameFlowId::MAX_CHAPTER, 99, 99).Id, 2147479999);
+    for (const Case& c : {Case{2147483647, 1, 1, 0}, Case{1, 2147483647, 1, 0}, Case{1, 1, 2147483647, 0},
+                          Case{GameFlowId::MAX_CHAPTER + 1, 0, 0, 0}, Case{-1, 1, 1, 0}, Case{1, -1, 1, 0},
+                          Case{1, 100, 1, 0}, Case{1, 1, 100, 0}})
+        EXPECT_EQ(GameFlowId(c.chapter, c.step, c.group).Id, 0) << c.chapter << " " << c.step << " " << c.group;
+    const GameFlowId top(2147483647);
+    EXPECT_EQ(top.Chapter() * 10000 + top.Step() * 100 + top.Group(), 2147483647);
 }
 
 TEST_F(StoryRecordsTest, ChapterMaskAndNumbers) {

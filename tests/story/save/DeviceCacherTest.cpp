@@ -14,6 +14,7 @@
 #include "story/save/FileBaseDeviceCache.h"
 #include "story/save/SaveSession.h"
 #include "story/settings/SettingManager.h"
+#include "support/AsideNames.h"
 #include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,33 @@ protected:
         return "(absent)";
     }
     static PaintingCompleteData Paint(std::vector<int> v) { return PaintingCompleteData{std::move(v)}; }
+    std::string SaveFile() const { return (m_dir / Platform::KeyValueStore::FILE_NAME).string(); }
+    // A save file of a player at chapter 1 step 3 whose "FlowData" holds `flowValue` as stored,
+    // with a painted picture in "Saves" and an optional puzzle solved; returns the file's bytes.
+    std::string WriteSave(const std::string& flowValue) const {
+        Platform::KeyValueStore::Content c;
+        c.StringData = {{"FlowData", flowValue},
+                        {"GameData", Orvane::Base64::Encode(R"({"MainPaintCache":{"PreRenderCompleteness":[1,1]}})")},
+                        {"RecordData", Orvane::Base64::Encode(R"({"UnnecessaryPuzzles":["Room/Cat"]})")}};
+        const std::string bytes = Platform::KeyValueStore::Encode(c, RecordSetting::DEFAULT_SAVE_CODEWORD);
+        EXPECT_TRUE(Platform::AtomicFile::Write(SaveFile(), bytes));
+        fs::create_directories(m_dir / "Saves");
+        std::ofstream(m_dir / "Saves" / "Cat_NPCTex.png") << "png";
+        return bytes;
+    }
+    // Rules that clear everything they can for any position before chapter 1 step 2.
+    static std::vector<RecordGameFlowData> ClearingRules() {
+        return {
+            {RecordType::MainPaint, FlowMode::Ingame, 10201, 10599, "", RecordClearMode::SavefileDirectory},
+            {RecordType::RepairPaint, FlowMode::Ingame, 10201, 10599, "Room/Cat", RecordClearMode::UnnecessaryPuzzle}};
+    }
+    // Files of the data folder whose names start with `prefix`.
+    std::vector<fs::path> Named(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+        return found;
+    }
 };
 
 TEST_F(DeviceCacherTest, FreshInstallWritesBothBranchesInTheirStoredForm) {
@@ -245,6 +273,98 @@ TEST_F(DeviceCacherTest, DamagedSaveFileStartsANewGameAndIsKeptAside) {
     EXPECT_EQ(Platform::AtomicFile::Read(pos.MovedAside), "definitely not a save");
     EXPECT_TRUE(pos.Ingame.IsNewGame(FlowMode::Ingame));
     EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":1,"PassGroups":[]})");
+}
+
+TEST_F(DeviceCacherTest, HostilePositionReadsAsAbsentIsKeptAsideAndClearsNothing) {
+    using Orvane::Base64;
+    const struct {
+        const char* name;
+        std::string stored;
+    } cases[] = {
+        {"step at the edge of int", Base64::Encode(R"({"Chapter":1,"Step":2147483647,"PassGroups":[]})")},
+        {"chapter at the edge of int", Base64::Encode(R"({"Chapter":2147483647,"Step":3,"PassGroups":[]})")},
+        {"negative step", Base64::Encode(R"({"Chapter":1,"Step":-1,"PassGroups":[]})")},
+        {"no such chapter", Base64::Encode(R"({"Chapter":99,"Step":3,"PassGroups":[]})")},
+        {"negative passed group", Base64::Encode(R"({"Chapter":1,"Step":3,"PassGroups":[-5]})")},
+        {"step too large for an int", Base64::Encode(R"({"Chapter":1,"Step":4294967296,"PassGroups":[]})")},
+        {"step as a huge float", Base64::Encode(R"({"Chapter":1,"Step":1e300,"PassGroups":[]})")},
+        {"nested 50,000 deep", Base64::Encode(R"({"Chapter":1,"Step":3,"PassGroups":)" + std::string(50000, '[') +
+                                              std::string(50000, ']') + "}")},
+        {"not Base64", "@@@@"},
+        {"not JSON", Base64::Encode(R"({"Chapter":)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const std::string found = WriteSave(c.stored);
+        Relaunch(ClearingRules());
+        Platform::LogCapture log;
+        DeviceCacher::Init(true);
+        EXPECT_TRUE(log.Contains("read as absent", Platform::LogLevel::Error));
+        EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData()->IsNewGame(FlowMode::Ingame));
+        // No clear rule ran for a position that could not be read.
+        EXPECT_TRUE(fs::exists(m_dir / "Saves" / "Cat_NPCTex.png"));
+        EXPECT_TRUE(DeviceCacher::IsPassUnnecessaryPuzzle("Room/Cat"));
+        // The file as found was kept before the new game replaced the record.
+        const auto copies = Named("saveData.txt.undecodable-");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(Platform::AtomicFile::Read(copies[0].string()), found);
+        EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":1,"PassGroups":[]})");
+    }
+    // A position that is no story position, asked for directly, clears nothing either.
+    EXPECT_TRUE(DeviceCacher::IsLoadRecord(-5, RecordType::MainPaint));
+    EXPECT_TRUE(fs::exists(m_dir / "Saves" / "Cat_NPCTex.png"));
+}
+
+TEST_F(DeviceCacherTest, UnreadableSaveTakesItsPicturesAsideOrTouchesNothing) {
+    const struct {
+        const char* name;
+        bool saveStuck;      // the save file cannot be moved aside
+        bool picturesStuck;  // the "Saves" folder cannot be moved aside
+    } cases[] = {
+        {"both moved aside", false, false},
+        {"pictures cannot move", false, true},
+        {"save cannot move", true, false},
+    };
+    const std::string nested = "{\"StringData\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const std::string bytes = Platform::KeyValueStore::Scramble(nested, RecordSetting::DEFAULT_SAVE_CODEWORD);
+        ASSERT_TRUE(Platform::AtomicFile::Write(SaveFile(), bytes));
+        fs::create_directories(m_dir / "Saves");
+        std::ofstream(m_dir / "Saves" / "Cat_NPCTex.png") << "png";
+        if (c.saveStuck) TestSupport::TakeAsideNames(SaveFile(), "corrupt");
+        if (c.picturesStuck) TestSupport::TakeAsideNames((m_dir / "Saves").string(), "corrupt");
+        Relaunch(ClearingRules());
+        Platform::LogCapture log;
+        const auto pos = SaveSession::Restore(m_dir.string());
+        EXPECT_TRUE(log.Contains(Platform::KeyValueStore::WRONG_FORMAT, Platform::LogLevel::Error));
+        EXPECT_TRUE(pos.Ingame.IsNewGame(FlowMode::Ingame));
+        DeviceCacher::SaveFlowData(FlowMode::Ingame, std::make_shared<FlowData>(Chapter::Ch1, 2), true);
+
+        const bool picturesInPlace = fs::exists(m_dir / "Saves" / "Cat_NPCTex.png");
+        bool picturesAside = false;
+        for (const auto& p : Named("Saves.corrupt-")) picturesAside |= fs::exists(p / "Cat_NPCTex.png");
+        if (c.saveStuck) {
+            // The run goes on in memory; the file and the pictures stay exactly as they were.
+            EXPECT_TRUE(pos.MovedAside.empty());
+            EXPECT_EQ(Platform::AtomicFile::Read(SaveFile()), bytes);
+            EXPECT_FALSE(SaveSession::WriteBack());
+            EXPECT_TRUE(picturesInPlace);
+        } else if (c.picturesStuck) {
+            EXPECT_EQ(Platform::AtomicFile::Read(pos.MovedAside), bytes);
+            EXPECT_TRUE(picturesInPlace) << "no clear rule may delete them";
+            EXPECT_TRUE(log.Contains("could not be moved aside with the unreadable save", Platform::LogLevel::Error));
+        } else {
+            EXPECT_EQ(Platform::AtomicFile::Read(pos.MovedAside), bytes);
+            EXPECT_TRUE(picturesAside);
+            EXPECT_FALSE(picturesInPlace);
+            EXPECT_EQ(StoredJson("FlowData"), R"({"Chapter":1,"Step":2,"PassGroups":[]})");
+        }
+    }
 }
 
 TEST_F(DeviceCacherTest, PlayerSessionRestoresWhatTheLastRunWrote) {
