@@ -1,0 +1,151 @@
+#include "framework/view/AutoWrapText.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "platform/core/SceneObject.h"
+#include "platform/serial/Register.h"
+#include "platform/text/Utf16.h"
+
+namespace Orvane {
+
+using Platform::Text;
+using Platform::Utf16;
+
+namespace {
+
+const std::u16string LINE_SEPARATOR = u"\n";
+
+const std::regex& RichTextPattern() {
+    static const std::regex pattern(AutoWrapText::RITCH_TEXT_REPLACE);
+    return pattern;
+}
+
+bool Contains(const std::u16string& set, char16_t ch) { return ch != 0 && set.find(ch) != std::u16string::npos; }
+
+}  // namespace
+
+const char* const AutoWrapText::RITCH_TEXT_REPLACE = "(<color=.*>|</color>|<size=.n>|</size>|<b>|</b>|<i>|</i>)";
+
+const std::u16string& AutoWrapText::HYP_FRONT() {
+    static const std::u16string s = {
+        0x002C, 0x0029, 0x005D, 0xFF5D, 0x3001, 0x3002, 0xFF09, 0x3015, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011,
+        0x3019, 0x3017, 0x301F, 0x2019, 0x201D, 0xFF60, 0x00BB, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3,
+        0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x3063, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063,
+        0x3083, 0x3085, 0x3087, 0x308E, 0x2010, 0x30A0, 0x2013, 0x301C, 0x30FC, 0x003F, 0x0021, 0xFF01, 0xFF1F,
+        0x203C, 0x2047, 0x2048, 0x2049, 0x30FB, 0x003A, 0x003B, 0x3002, 0x002E};
+    return s;
+}
+
+const std::u16string& AutoWrapText::HYP_BACK() {
+    static const std::u16string s = {0x0028, 0xFF08, 0x005B, 0xFF5B, 0x3014, 0x3008, 0x300A, 0x300C, 0x300E,
+                                     0x3010, 0x3018, 0x3016, 0x301D, 0x2018, 0x201C, 0xFF5F, 0x00AB};
+    return s;
+}
+
+const std::u16string& AutoWrapText::HYP_LATIN() {
+    static const std::u16string s = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<>=/().,";
+    return s;
+}
+
+bool AutoWrapText::IsLatin(char16_t ch) { return Contains(HYP_LATIN(), ch); }
+bool AutoWrapText::CHECK_HYP_FRONT(char16_t ch) { return Contains(HYP_FRONT(), ch); }
+bool AutoWrapText::CHECK_HYP_BACK(char16_t ch) { return Contains(HYP_BACK(), ch); }
+
+Platform::RectTransform* AutoWrapText::Rect() {
+    if (!_rectTransform) _rectTransform = GetRectTransform();
+    return _rectTransform.Get();
+}
+
+Text* AutoWrapText::UIText() {
+    if (!_text) _text = GetComponent<Text>();
+    return _text.Get();
+}
+
+void AutoWrapText::SetText(const std::string& str) {
+    text = str;
+    Layout();
+}
+
+float AutoWrapText::textWidth() { return Rect() ? Rect()->GetRect().width : 0; }
+
+void AutoWrapText::SetTextWidth(float width) {
+    if (Rect()) Rect()->SetSizeWithCurrentAnchors(Platform::RectTransform::Axis::Horizontal, width);
+}
+
+int AutoWrapText::fontSize() { return UIText() ? UIText()->fontSize : 0; }
+
+void AutoWrapText::SetFontSize(int size) {
+    if (UIText()) UIText()->fontSize = size;
+}
+
+void AutoWrapText::OnRectTransformDimensionsChange() {
+    UIBehaviour::OnRectTransformDimensionsChange();
+    Layout();
+}
+
+void AutoWrapText::Layout() {
+    Text* t = UIText();
+    if (!t || m_layingOut) return;  // always placed beside a UI text; without one there is nothing to lay out
+    m_layingOut = true;
+    t->SetText(Utf16::ToUtf8(GetFormatedText(t, Utf16::FromUtf8(text))));
+    m_layingOut = false;
+}
+
+std::vector<std::u16string> AutoWrapText::GetWordList(std::u16string_view s) {
+    std::vector<std::u16string> words;
+    std::u16string piece;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char16_t a = s[i];
+        char16_t b = i + 1 < s.size() ? s[i + 1] : 0;
+        char16_t c = i > 0 ? s[i - 1] : 0;
+        piece += a;
+        bool close = (!IsLatin(a) && CHECK_HYP_BACK(c)) || (!IsLatin(b) && !CHECK_HYP_FRONT(b) && !CHECK_HYP_BACK(a)) ||
+                     i + 1 == s.size();
+        if (close) {
+            words.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    return words;
+}
+
+float AutoWrapText::GetTextWidth(Text* textComp, const std::u16string& message) {
+    std::string m = Utf16::ToUtf8(message);
+    if (textComp->supportRichText) m = std::regex_replace(m, RichTextPattern(), "");
+    textComp->SetText(m);
+    return textComp->PreferredWidth();
+}
+
+float AutoWrapText::GetSpaceWidth(Text* textComp) {
+    return GetTextWidth(textComp, u"m m") - GetTextWidth(textComp, u"mm");
+}
+
+std::u16string AutoWrapText::GetFormatedText(Text* textComp, const std::u16string& msg) {
+    if (msg.empty()) return {};
+    const float limit = textWidth();
+    const float spaceWidth = GetSpaceWidth(textComp);
+    // The text never wraps by itself: the lines are ours.
+    textComp->horizontalOverflow = Platform::HorizontalWrapMode::Overflow;
+    std::u16string out;
+    float line = 0;
+    for (const auto& piece : GetWordList(msg)) {
+        float w = GetTextWidth(textComp, piece);
+        if (piece == LINE_SEPARATOR) {
+            line = 0;
+        } else {
+            line += w;
+            if (piece == u" ") line += spaceWidth;
+            if (line > limit) {
+                out += LINE_SEPARATOR;
+                line = GetTextWidth(textComp, piece);
+            }
+        }
+        out += piece;
+    }
+    return out;
+}
+
+PLATFORM_REGISTER_COMPONENT(AutoWrapText)
+
+}  // namespace Orvane
