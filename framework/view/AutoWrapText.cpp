@@ -96,16 +96,22 @@ std::vector<std::u16string> AutoWrapText::GetWordList(std::u16string_view s) {
     std::vector<std::u16string> words;
     std::u16string piece;
     for (size_t i = 0; i < s.size(); ++i) {
+        // The halves of a surrogate pair are one character, never cut apart: the rules look at
+        // the characters around the pair.
+        size_t end = i;
+        if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+            end = i + 1;
         char16_t a = s[i];
-        char16_t b = i + 1 < s.size() ? s[i + 1] : 0;
+        char16_t b = end + 1 < s.size() ? s[end + 1] : 0;
         char16_t c = i > 0 ? s[i - 1] : 0;
-        piece += a;
+        piece.append(s.substr(i, end - i + 1));
         bool close = (!IsLatin(a) && CHECK_HYP_BACK(c)) || (!IsLatin(b) && !CHECK_HYP_FRONT(b) && !CHECK_HYP_BACK(a)) ||
-                     i + 1 == s.size();
+                     end + 1 == s.size();
         if (close) {
             words.push_back(std::move(piece));
             piece.clear();
         }
+        i = end;
     }
     return words;
 }
