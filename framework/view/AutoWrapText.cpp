@@ -21,7 +21,19 @@ const std::regex& RichTextPattern() {
     return pattern;
 }
 
-bool Contains(const std::u16string& set, char16_t ch) { return ch != 0 && set.find(ch) != std::u16string::npos; }
+// Membership of every code unit in the three tables, built once: bit 1 front, 2 back, 4 Latin.
+enum : uint8_t { FRONT = 1, BACK = 2, LATIN = 4 };
+const std::vector<uint8_t>& Classes() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(0x10000, 0);
+        for (char16_t c : AutoWrapText::HYP_FRONT()) t[c] |= FRONT;
+        for (char16_t c : AutoWrapText::HYP_BACK()) t[c] |= BACK;
+        for (char16_t c : AutoWrapText::HYP_LATIN()) t[c] |= LATIN;
+        t[0] = 0;
+        return t;
+    }();
+    return table;
+}
 
 }  // namespace
 
@@ -48,9 +60,9 @@ const std::u16string& AutoWrapText::HYP_LATIN() {
     return s;
 }
 
-bool AutoWrapText::IsLatin(char16_t ch) { return Contains(HYP_LATIN(), ch); }
-bool AutoWrapText::CHECK_HYP_FRONT(char16_t ch) { return Contains(HYP_FRONT(), ch); }
-bool AutoWrapText::CHECK_HYP_BACK(char16_t ch) { return Contains(HYP_BACK(), ch); }
+bool AutoWrapText::IsLatin(char16_t ch) { return Classes()[ch] & LATIN; }
+bool AutoWrapText::CHECK_HYP_FRONT(char16_t ch) { return Classes()[ch] & FRONT; }
+bool AutoWrapText::CHECK_HYP_BACK(char16_t ch) { return Classes()[ch] & BACK; }
 
 Platform::RectTransform* AutoWrapText::Rect() {
     if (!_rectTransform) _rectTransform = GetRectTransform();
@@ -118,7 +130,8 @@ std::vector<std::u16string> AutoWrapText::GetWordList(std::u16string_view s) {
 
 float AutoWrapText::GetTextWidth(Text* textComp, const std::u16string& message) {
     std::string m = Utf16::ToUtf8(message);
-    if (textComp->supportRichText) m = std::regex_replace(m, RichTextPattern(), "");
+    // Every tag begins with "<": without one there is nothing to remove.
+    if (textComp->supportRichText && m.find('<') != std::string::npos) m = std::regex_replace(m, RichTextPattern(), "");
     textComp->SetText(m);
     return textComp->PreferredWidth();
 }
