@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/Log.h"
 #include "platform/serial/Register.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/RectTransform.h"
@@ -9,6 +10,10 @@
 namespace Platform {
 
 std::shared_ptr<Font> Text::GetFont() const {
+    if (!m_font && !m_fontPath.empty()) {
+        m_font = Resources::Load<Font>(m_fontPath);
+        if (!m_font) Log::Warning("[Text] no font at '" + m_fontPath + "'; the default font is used", this);
+    }
     if (!m_font) m_font = Font::Default();
     return m_font;
 }

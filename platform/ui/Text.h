@@ -33,7 +33,10 @@ public:
     bool resizeTextForBestFit = false;
 
     std::shared_ptr<Font> GetFont() const;
-    void SetFont(std::shared_ptr<Font> f) { m_font = std::move(f); }
+    void SetFont(std::shared_ptr<Font> f) {
+        m_font = std::move(f);
+        m_fontPath.clear();
+    }
 
     float PreferredWidth() const;
     float PreferredHeight() const;

@@ -64,6 +64,14 @@ TEST_F(FontTest, ContentSelectsFontsByAsset) {
     EXPECT_FALSE(sans->IsFixedMetric());
     EXPECT_FLOAT_EQ(sans->Measure(u"Hello", 20), Font::Default()->Measure(u"Hello", 20));
 
+    // A text authored with the font asset measures with it.
+    auto label = Resources::Load<Prefab>("Label");
+    ASSERT_NE(label, nullptr);
+    Text* text = label->Instantiate()->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFont(), fixed);
+    EXPECT_FLOAT_EQ(text->PreferredWidth(), 40);
+
     // A real font with no family to open measures as the fixed-metric font instead of failing.
     auto nameless = Resources::Load<Font>("Fonts/Nameless");
     ASSERT_NE(nameless, nullptr);
