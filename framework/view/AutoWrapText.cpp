@@ -1,7 +1,6 @@
 #include "framework/view/AutoWrapText.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "platform/core/SceneObject.h"
 #include "platform/serial/Register.h"
@@ -16,9 +15,46 @@ namespace {
 
 const std::u16string LINE_SEPARATOR = u"\n";
 
-const std::regex& RichTextPattern() {
-    static const std::regex pattern(AutoWrapText::RITCH_TEXT_REPLACE);
-    return pattern;
+bool StartsWith(const std::string& s, size_t at, std::string_view what) {
+    return s.compare(at, what.size(), what) == 0;
+}
+
+// The length of a match of RITCH_TEXT_REPLACE at `at`, or 0. The alternatives are tried in
+// their order; "<color=.*>" runs to the last ">" before the end of the line.
+size_t TagAt(const std::string& s, size_t at) {
+    if (s[at] != '<') return 0;
+    if (StartsWith(s, at, "<color=")) {
+        size_t lineEnd = std::min(s.find('\n', at), s.size());
+        size_t close = s.rfind('>', lineEnd == 0 ? 0 : lineEnd - 1);
+        if (close != std::string::npos && close >= at + 7) return close - at + 1;
+    }
+    if (StartsWith(s, at, "</color>")) return 8;
+    if (StartsWith(s, at, "<size=") && at + 6 < s.size() && s[at + 6] != '\n') {
+        // Any one character (of however many UTF-8 bytes), then "n>".
+        auto lead = static_cast<unsigned char>(s[at + 6]);
+        size_t len = lead < 0x80             ? 1
+                     : (lead & 0xE0) == 0xC0 ? 2
+                     : (lead & 0xF0) == 0xE0 ? 3
+                     : (lead & 0xF8) == 0xF0 ? 4
+                                             : 1;
+        if (StartsWith(s, at + 6 + len, "n>")) return 6 + len + 2;
+    }
+    for (std::string_view t : {"</size>", "<b>", "</b>", "<i>", "</i>"})
+        if (StartsWith(s, at, t)) return t.size();
+    return 0;
+}
+
+std::string RemoveTags(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (size_t n = TagAt(s, i)) {
+            i += n;
+            continue;
+        }
+        out += s[i++];
+    }
+    return out;
 }
 
 // Membership of every code unit in the three tables, built once: bit 1 front, 2 back, 4 Latin.
@@ -131,7 +167,7 @@ std::vector<std::u16string> AutoWrapText::GetWordList(std::u16string_view s) {
 float AutoWrapText::GetTextWidth(Text* textComp, const std::u16string& message) {
     std::string m = Utf16::ToUtf8(message);
     // Every tag begins with "<": without one there is nothing to remove.
-    if (textComp->supportRichText && m.find('<') != std::string::npos) m = std::regex_replace(m, RichTextPattern(), "");
+    if (textComp->supportRichText && m.find('<') != std::string::npos) m = RemoveTags(m);
     textComp->SetText(m);
     return textComp->PreferredWidth();
 }

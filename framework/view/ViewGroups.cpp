@@ -84,19 +84,56 @@ std::string RichTextAlphaAdapter::ConvertTo16(float alpha) {
     return buf;
 }
 
+namespace {
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// Matches an opening colour tag at `at`, case-insensitively: "<color=", an optional quote, "#",
+// six hexadecimal digits (the head), two optional ones (the old alpha), an optional quote and
+// ">" (the tail). Returns the match's end, or npos.
+size_t ColorTagAt(const std::string& s, size_t at, size_t& headEnd, size_t& tailStart) {
+    static const char* open = "<color=";
+    size_t i = at;
+    for (const char* p = open; *p; ++p, ++i)
+        if (i >= s.size() || (s[i] | (*p == '<' || *p == '=' ? 0 : 0x20)) != *p) return std::string::npos;
+    if (i < s.size() && s[i] == '"') ++i;
+    if (i >= s.size() || s[i] != '#') return std::string::npos;
+    ++i;
+    for (int k = 0; k < 6; ++k, ++i)
+        if (i >= s.size() || !IsHexDigit(s[i])) return std::string::npos;
+    headEnd = i;
+    auto tail = [&](size_t j) -> size_t {
+        if (j < s.size() && s[j] == '"') ++j;
+        return j < s.size() && s[j] == '>' ? j + 1 : std::string::npos;
+    };
+    // Two more digits when the tag still closes after them; otherwise none.
+    if (i + 1 < s.size() && IsHexDigit(s[i]) && IsHexDigit(s[i + 1]))
+        if (size_t end = tail(i + 2); end != std::string::npos) {
+            tailStart = i + 2;
+            return end;
+        }
+    tailStart = i;
+    return tail(i);
+}
+
+}  // namespace
+
 std::string RichTextAlphaAdapter::Rewrite(const std::string& text, float alpha) {
-    static const std::regex tag("(<color=\"?#[a-f0-9]{6})([a-f0-9]{2})?(\"?>)",
-                                std::regex::ECMAScript | std::regex::icase);
     const std::string digits = ConvertTo16(alpha);
     std::string out;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        out.append(last, m[0].first);
-        out += m[1].str() + digits + m[3].str();
-        last = m[0].second;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size();) {
+        size_t headEnd = 0, tailStart = 0;
+        size_t end = text[i] == '<' ? ColorTagAt(text, i, headEnd, tailStart) : std::string::npos;
+        if (end == std::string::npos) {
+            out += text[i++];
+            continue;
+        }
+        out.append(text, i, headEnd - i);
+        out += digits;
+        out.append(text, tailStart, end - tailStart);
+        i = end;
     }
-    out.append(last, text.cend());
     return out;
 }
 

@@ -92,6 +92,24 @@ TEST_F(TextFixture, AutoWrapLaysOutByMeasuredPieces) {
     EXPECT_FLOAT_EQ(wrap->textWidth(), 200);
 }
 
+TEST_F(TextFixture, MeasuringRemovesTheAuthoredTagPattern) {
+    struct Case {
+        const char* piece;
+        float width;
+    } cases[] = {
+        {"<b>ab</b>", 20},
+        {"<color=#f00>ab</color>cd", 20},  // the colour alternative runs to the last ">"
+        {"<color=#f00>ab\n</color>", 20},  // ... of its line
+        {"<size=2n>ab", 20},
+        {"<size=語n>ab", 20},  // any one character
+        {"plain", 50},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(AutoWrapText::GetTextWidth(text, Utf16::FromUtf8(c.piece)), c.width) << c.piece;
+    text->supportRichText = false;
+    EXPECT_FLOAT_EQ(AutoWrapText::GetTextWidth(text, u"<b>ab</b>"), 90);
+}
+
 TEST_F(TextFixture, OverflowTestCountsWholeLinesOfTheBox) {
     rect->SetSizeDelta({100, 50});  // two lines of 100
     EXPECT_FALSE(TextHelper::IsLongerThanWidth(text, std::string(20, 'a')));

@@ -93,6 +93,9 @@ TEST(ViewGroupsTest, RichTextTagsCarryTheTextAlpha) {
         {"<color=red>n</color> <color=#abc>s</color>", 0.5f, "<color=red>n</color> <color=#abc>s</color>"},
         {"<color=#AbCdEf>a</color><color=#123456>b</color>", 0.05f,
          "<color=#AbCdEf0c>a</color><color=#1234560c>b</color>"},
+        {"<COLOR=#abcdef12\">x", 1, "<COLOR=#abcdefff\">x"},
+        {"<color=#abcdef1>x", 1, "<color=#abcdef1>x"},  // seven digits: no tag
+        {"<color=#abcdef12345>x", 1, "<color=#abcdef12345>x"},
     };
     for (const auto& c : cases) EXPECT_EQ(RichTextAlphaAdapter::Rewrite(c.in, c.alpha), c.out) << c.in;
 
