@@ -84,9 +84,10 @@ struct FontSystem::State {
 };
 
 FontSystem& FontSystem::I() {
-    // Kept for the whole process: faces are a cache of the machine's files, not game state.
-    static FontSystem* system = new FontSystem();
-    return *system;
+    // Kept for the whole process (faces are a cache of the machine's files, not game state) and
+    // closed at exit, when fontconfig is shut down so that it holds nothing.
+    static FontSystem system;
+    return system;
 }
 
 FontSystem::FontSystem() : m_state(new State()) {
@@ -101,6 +102,7 @@ FontSystem::FontSystem() : m_state(new State()) {
 FontSystem::~FontSystem() {
     for (auto& f : m_state->faces) FT_Done_Face(f.face);
     if (m_state->library) FT_Done_FreeType(m_state->library);
+    if (m_state->fontconfig) FcFini();
     delete m_state;
 }
 
