@@ -6,6 +6,7 @@
 #include FT_ADVANCES_H
 
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -37,7 +38,7 @@ struct FontSystem::State {
     std::mutex lock;
     FT_Library library = nullptr;
     bool fontconfig = false;
-    std::vector<Face> faces;
+    std::deque<Face> faces;  // never moved: glyph bitmaps are handed out by reference
     std::map<std::pair<std::string, int>, int> byFile;
     std::map<std::string, int> byFamily;
     std::map<std::pair<std::string, char32_t>, int> byCharacter;
