@@ -43,6 +43,10 @@ NEEDS=(
     "libjpeg62-turbo-dev|libjpeg-turbo8-dev|libjpeg-dev"
     nlohmann-json3-dev
     libcurl4-openssl-dev
+    libfreetype-dev
+    libfontconfig-dev
+    fonts-dejavu-core
+    fonts-wqy-microhei
     libgtest-dev
     libgmock-dev
     libbenchmark-dev

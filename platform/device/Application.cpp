@@ -49,6 +49,18 @@ AppState& A() {
 
 RuntimePlatform Application::GetPlatform() { return A().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { A().platform = platform; }
+std::optional<std::string> Application::PlatformName() {
+    switch (A().platform) {
+        case RuntimePlatform::LinuxPlayer:
+            return "StandaloneLinux";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::IPhonePlayer:
+            return "iOS";
+        default:
+            return std::nullopt;
+    }
+}
 bool Application::IsEditor() { return A().platform == RuntimePlatform::Editor; }
 bool Application::IsPlaying() { return true; }
 const std::string& Application::Version() { return A().version; }

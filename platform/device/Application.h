@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Application {
     static RuntimePlatform GetPlatform();
     static void SetPlatform(RuntimePlatform platform);
     static bool IsEditor();
+    // The build's platform name as folders and manifests are named after it: "StandaloneLinux"
+    // for this desktop build, "Android", "iOS"; none in the editor.
+    static std::optional<std::string> PlatformName();
     static bool IsPlaying();
 
     static const std::string& Version();

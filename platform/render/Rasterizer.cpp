@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/device/Jobs.h"
 #include "platform/device/Screen.h"
+#include "platform/font/TextDrawing.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -168,35 +169,7 @@ std::shared_ptr<Texture2D> ThroughMaterial(const Texture2D* src, const Material*
 
 void DrawText(const Text& text, Texture2D& target, Rect clip, Color tint, const PixelMap& map) {
     const RectTransform* rt = text.GetRectTransform();
-    Rect r = rt->GetRect();
-    auto font = text.GetFont();
-    const int size = text.fontSize;
-    float wrapWidth = text.horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0;
-    auto lines = text.LayoutLines(wrapWidth);
-    float lineH = font->LineHeight(size) * text.lineSpacing;
-    int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
-    std::size_t shown = lines.size();
-    if (text.verticalOverflow == VerticalWrapMode::Truncate && lineH > 0)
-        shown = std::min(shown, static_cast<std::size_t>(std::max(0.0f, std::floor(r.height / lineH + 1e-4f))));
-    float block = lineH * shown;
-    float top = row == 0 ? r.yMax() : row == 1 ? r.Center().y + block / 2 : r.yMin() + block;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto& line = lines[i];
-        float width = font->Measure(line, size);
-        float pen = column == 0 ? r.xMin() : column == 1 ? r.Center().x - width / 2 : r.xMax() - width;
-        float baseTop = top - lineH * i;
-        for (char16_t unit : line) {
-            float adv = font->Advance(unit, size);
-            if (unit != u' ' && unit != u'\u3000' && unit != u'\t') {
-                // Each glyph is its box, inset a little so neighbours stay apart.
-                Rect box = Rect::MinMaxRect(pen + adv * 0.1f, baseTop - size * 0.95f, pen + adv * 0.9f,
-                                            baseTop - size * 0.15f);
-                Raster::DrawQuad(target, MapLocalRect(rt, box, map), clip, tint,
-                                 [](float, float) { return Color::White(); });
-            }
-            pen += adv;
-        }
-    }
+    DrawTextLines(text, target, clip, tint, [&](Rect local) { return MapLocalRect(rt, local, map); });
 }
 
 void DrawGraphic(Graphic& g, Texture2D& target, Rect clipAll, const PixelMap& map) {

@@ -2,40 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/log/Log.h"
 #include "platform/serial/Register.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
 
-std::shared_ptr<Font> Font::Default() {
-    static std::shared_ptr<Font> f = [] {
-        auto font = std::make_shared<Font>();
-        font->SetName("Arial");
-        return font;
-    }();
-    return f;
-}
-
-float Font::Advance(char16_t unit, int size) const {
-    if (unit == u'\n' || unit == u'\r') return 0;
-    return (Utf16::IsNarrow(unit) ? NARROW_ADVANCE : WIDE_ADVANCE) * size;
-}
-
-bool Font::GetCharacterInfo(char16_t unit, CharacterInfo& info, int size) const {
-    info.index = unit;
-    info.size = size;
-    info.advance = Advance(unit, size);
-    return true;
-}
-
-float Font::Measure(std::u16string_view units, int size) const {
-    float w = 0;
-    for (char16_t u : units) w += Advance(u, size);
-    return w;
-}
-
 std::shared_ptr<Font> Text::GetFont() const {
+    if (!m_font && !m_fontPath.empty()) {
+        m_font = Resources::Load<Font>(m_fontPath);
+        if (!m_font) Log::Warning("[Text] no font at '" + m_fontPath + "'; the default font is used", this);
+    }
     if (!m_font) m_font = Font::Default();
     return m_font;
 }
@@ -81,18 +59,22 @@ std::vector<std::u16string> Text::LayoutLines(float width) const {
         line.clear();
         lineW = 0;
     };
+    auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     for (size_t i = 0; i < all.size(); ++i) {
         char16_t c = all[i];
         if (c == u'\n') {
             flush();
             continue;
         }
-        float adv = font->Advance(c, fontSize);
-        if (width > 0 && lineW + adv > width + 1e-4f && !line.empty() && c != u' ') {
+        float adv = font->AdvanceAt(all, i, fontSize);
+        // A surrogate pair is one character: never broken between its halves.
+        if (width > 0 && lineW + adv > width + 1e-4f && !line.empty() && c != u' ' && !isLow(c)) {
             // The last break opportunity: after a space, or next to a wide unit.
             size_t cut = std::u16string::npos;
             for (size_t k = line.size(); k-- > 0;) {
                 char16_t next = k + 1 < line.size() ? line[k + 1] : c;
+                if (isHigh(line[k])) continue;
                 if (line[k] == u' ' || !Utf16::IsNarrow(line[k]) || !Utf16::IsNarrow(next)) {
                     cut = k + 1;
                     break;

@@ -4,36 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/Resources.h"
+#include "platform/font/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextAnchor.h"
 
 namespace Platform {
-
-struct CharacterInfo {
-    char16_t index = 0;
-    int size = 0;
-    float advance = 0;
-};
-
-// The headless font: fixed metrics, so layout is the same everywhere. Each UTF-16 code unit
-// below U+0100 is 0.5 x size wide, every other unit (CJK, kana, symbols; each half of a
-// surrogate pair) 1.0 x size; a line is 1.2 x size high. Line feeds have no width.
-class Font : public Asset {
-public:
-    static constexpr float NARROW_ADVANCE = 0.5f;
-    static constexpr float WIDE_ADVANCE = 1.0f;
-    static constexpr float LINE_HEIGHT = 1.2f;
-
-    static std::shared_ptr<Font> Default();
-    float Advance(char16_t unit, int size) const;
-    float LineHeight(int size) const { return LINE_HEIGHT * size; }
-    bool GetCharacterInfo(char16_t unit, CharacterInfo& info, int size) const;
-    // Glyphs are always available; kept for code that asks for them first.
-    void RequestCharactersInTexture(const std::string& /*chars*/, int /*size*/ = 0) const {}
-    // Width of a line of UTF-16 units.
-    float Measure(std::u16string_view units, int size) const;
-};
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 PLATFORM_ENUM(HorizontalWrapMode, Wrap, Overflow)
@@ -58,7 +33,10 @@ public:
     bool resizeTextForBestFit = false;
 
     std::shared_ptr<Font> GetFont() const;
-    void SetFont(std::shared_ptr<Font> f) { m_font = std::move(f); }
+    void SetFont(std::shared_ptr<Font> f) {
+        m_font = std::move(f);
+        m_fontPath.clear();
+    }
 
     float PreferredWidth() const;
     float PreferredHeight() const;
@@ -79,11 +57,13 @@ public:
         v("m_VerticalOverflow", verticalOverflow);
         v("m_LineSpacing", lineSpacing);
         v("m_BestFit", resizeTextForBestFit);
+        ReflectAssetField(v, "m_Font", m_font, m_fontPath);
     }
 
 protected:
     std::string m_text;
     mutable std::shared_ptr<Font> m_font;
+    std::string m_fontPath;
 };
 
 }  // namespace Platform

@@ -59,6 +59,7 @@ TEST_F(UITest, AnchorsPivotAndCornersFollowTheParent) {
 TEST_F(UITest, TextMetricsFollowTheFixedFontAndWrapping) {
     RectTransform* rt = Node("t", nullptr, {100, 50});
     Text* text = rt->Owner()->AddComponent<Text>();
+    text->SetFont(Font::FixedMetric());
     text->fontSize = 20;  // narrow 10, wide 20, line 24
     struct Case {
         const char* s;
