@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/assetbundle/AssetBundleTypes.h"
+
+namespace Orvane::AssetBundle {
+
+// Packs content folders into bundles and writes the folder's manifest bundle and catalogue.
+//
+// Under the source folder, every folder that holds a "bundle.json" is one bundle, named by its
+// path below the source ("ui/title.en" for a variant "en" of "ui/title"). Its files (those of
+// its sub-folders too, except folders that are bundles themselves) are packed by their paths
+// below it, endings kept, so that they load as the content folder's "Resources/" files do.
+// "bundle.json" may list "Dependencies" (bundle names) and a "PackageType" (0, 1 or 2; 2 when
+// absent).
+//
+// The output folder receives every bundle file by its name, the manifest bundle named after the
+// platform, and "catalog.txt".
+struct AssetBundlePacker {
+    struct BundleSource {
+        std::string Name;
+        AssetBundlePackageType PackageType = AssetBundlePackageType::Remain;
+        std::vector<std::string> Dependencies;
+        std::map<std::string, std::string> Files;  // path inside the bundle -> bytes
+    };
+
+    // Reads the bundles of a source folder; false with the reason in `error`.
+    static bool ReadSources(const std::string& sourceFolder, std::vector<BundleSource>& out, std::string* error);
+    // Writes the bundles, the manifest bundle and the catalogue into `outputFolder`.
+    static bool Write(const std::vector<BundleSource>& bundles, const std::string& outputFolder,
+                      const std::string& platformName, std::string* error);
+    static bool Pack(const std::string& sourceFolder, const std::string& outputFolder, const std::string& platformName,
+                     std::string* error);
+};
+
+}  // namespace Orvane::AssetBundle
