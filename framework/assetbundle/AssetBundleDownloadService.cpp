@@ -100,9 +100,11 @@ Platform::Routine AssetBundleDownloadService::DownloadCatalogs(RequestCatalogMod
         onCatalogLoaded(false);
         co_return;
     }
-    for (const auto& c : *received)
-        if (!IsSafeBundleName(c->AssetBundleName)) {
-            LogError("AssetBundle Catalog refused, unsafe bundle name: " + c->AssetBundleName);
+    const std::vector<std::string> names = received->GetAllAssetBundleNames();
+    std::set<std::string> nameSet(names.begin(), names.end());
+    for (const auto& name : names)
+        if (!IsSafeBundleName(name) || FolderConflict(nameSet, name)) {
+            LogError("AssetBundle Catalog refused, unsafe bundle name: " + name);
             onCatalogLoaded(false);
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,17 @@ public:
     // relative, uses "/" alone between non-empty parts, has no "." or ".." part and no control
     // character, and does not name the local catalogue file.
     static bool IsSafeBundleName(const std::string& name);
+    // The name among `names` that is a folder of `name` ("ui" for "ui/title"), if any: the two
+    // cannot both be files of the download folder.
+    template <class Names>
+    static std::optional<std::string> FolderConflict(const Names& names, const std::string& name) {
+        for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+            std::string folder = name.substr(0, slash);
+            for (const auto& n : names)
+                if (n == folder) return folder;
+        }
+        return std::nullopt;
+    }
 
 protected:
     void Awake() override;

@@ -63,10 +63,9 @@ bool AssetBundlePacker::ReadSources(const std::string& sourceFolder, std::vector
 
         for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (it->is_directory() && isBundle.count(it->path())) {
-                it.disable_recursion_pending();
-                continue;
-            }
+            // A bundle file cannot also be the folder of another bundle.
+            if (it->is_directory() && isBundle.count(it->path()))
+                return Fail(error, "bundle " + Relative(it->path(), root) + " lies inside bundle " + b.Name);
             if (!it->is_regular_file() || (it->path().parent_path() == folder && it->path().filename() == MARKER))
                 continue;
             auto bytes = Platform::Files::ReadRegular(it->path().string(), &why);
@@ -89,6 +88,9 @@ bool AssetBundlePacker::Write(const std::vector<BundleSource>& bundles, const st
             return Fail(error, "unusable bundle name: " + b.Name);
         if (!names.insert(b.Name).second) return Fail(error, "bundle named twice: " + b.Name);
     }
+    for (const auto& n : names)
+        if (auto folder = AssetBundleDownloadService::FolderConflict(names, n))
+            return Fail(error, "bundle " + *folder + " would be the folder of bundle " + n);
     Platform::AssetBundleManifest manifest;
     AssetBundleCatalogs catalogs;
     const fs::path out(outputFolder);

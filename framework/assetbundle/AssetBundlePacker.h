@@ -11,8 +11,9 @@ namespace Orvane::AssetBundle {
 // Packs content folders into bundles and writes the folder's manifest bundle and catalogue.
 //
 // Under the source folder, every folder that holds a "bundle.json" is one bundle, named by its
-// path below the source ("ui/title.en" for a variant "en" of "ui/title"). Its files (those of
-// its sub-folders too, except folders that are bundles themselves) are packed by their paths
+// path below the source ("ui/title.en" for a variant "en" of "ui/title"); bundle folders do not
+// nest, since a bundle file cannot be another bundle's folder. Its files (those of its
+// sub-folders too) are packed by their paths
 // below it, endings kept, so that they load as the content folder's "Resources/" files do.
 // "bundle.json" may list "Dependencies" (bundle names) and a "PackageType" (0, 1 or 2; 2 when
 // absent).

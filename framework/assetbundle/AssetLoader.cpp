@@ -1,6 +1,7 @@
 #include "framework/assetbundle/AssetLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "framework/assetbundle/AssetBundleConfig.h"
@@ -26,7 +27,10 @@ AssetLoader::AssetLoader(std::string loadingPath, std::shared_ptr<Platform::Asse
 }
 
 std::shared_ptr<Platform::AssetBundleManifest> AssetLoader::LoadManifest(const std::string& path) {
-    auto bundle = Platform::AssetBundle::LoadFromFile(path + AssetBundleDef::PlatformNameOrEmpty());
+    const std::string file = path + AssetBundleDef::PlatformNameOrEmpty();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;  // a folder without bundles
+    auto bundle = Platform::AssetBundle::LoadFromFile(file);
     if (!bundle) return nullptr;
     auto manifest = bundle->LoadAsset<Platform::AssetBundleManifest>(Platform::AssetBundleManifest::ASSET_NAME);
     bundle->Unload(false);

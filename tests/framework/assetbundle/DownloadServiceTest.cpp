@@ -165,9 +165,10 @@ TEST_F(DownloadServiceTest, FailedOrWrongFileEndsTheRunAndKeepsOnlyFinishedFiles
         EXPECT_TRUE(Service()->Requests().empty()) << c.what;
         // Nothing of the damaged file is left in the download cache either.
         const fs::path cached = fs::path(Platform::BundleCache::CachePath()) / c.bundle;
-        if (fs::exists(cached))
+        if (fs::exists(cached)) {
             for (const auto& e : fs::recursive_directory_iterator(cached))
                 EXPECT_FALSE(e.is_regular_file()) << c.what << ": " << e.path();
+        }
     }
 }
 
@@ -190,6 +191,7 @@ TEST_F(DownloadServiceTest, HostileOrBrokenCataloguesAreRefusedWhole) {
         {"dot part", entry("./a")},
         {"the catalogue file itself", entry("catalog.txt")},
         {"control character", entry("a\tb")},
+        {"a bundle that is another's folder", entry("good") + entry("good/inner")},
         {"number that does not parse", entry("good") + "x\n0\n" + h + "\nnot a crc\n1\n"},
     };
     for (const auto& c : cases) {

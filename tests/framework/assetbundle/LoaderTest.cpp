@@ -6,6 +6,7 @@
 
 #include "BundleTestSupport.h"
 #include "framework/assetbundle/AssetBundleConfig.h"
+#include "framework/assetbundle/AssetBundleDownloadService.h"
 #include "framework/assetbundle/AssetBundleLoader.h"
 #include "framework/assetbundle/AssetBundleSystem.h"
 #include "framework/assetbundle/AssetLoader.h"
@@ -207,6 +208,64 @@ TEST_F(SystemTest, UnusedBundlesCloseExceptMarkedOnesAndTheirDependencies) {
     ASSERT_TRUE(StepUntil([&] { return !handle.IsRunning(); }, 10));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(got);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SystemTest, ClearingTheCachesFallsBackToTheShippedFolder) {
+    ASSERT_EQ(Initialize("en"), true);
+    EXPECT_EQ(Text(), "english");
+    bool cleared = false;
+    AssetBundleSystem::I()->ClearAssetBundleCaches([&] { cleared = true; });
+    ASSERT_TRUE(StepUntil([&] { return cleared; }, 10));
+    EXPECT_FALSE(fs::exists(m_dir / "AssetBundles" / "lang.en"));
+    EXPECT_FALSE(AssetBundleConfig::SavedAssetVersion());
+    EXPECT_FALSE(AssetBundleSystem::I()->LoadedAssetVersion());
+    EXPECT_EQ(Text(), "shipped english");
+}
+
+TEST_F(SystemTest, FailedDownloadReportsOnlyAfterTheShippedFolderIsBack) {
+    ASSERT_EQ(Initialize("en"), true);
+    WriteFolder(m_dir / "server", {Bundle("lang.en", AssetBundlePackageType::Initial, {{"t.txt", "new english"}})});
+    TestSupport::LoopbackHttpServer http;
+    ServeFolder(http, m_dir / "server", "/v4/StandaloneLinux/");
+    http.Set("/v4/StandaloneLinux/lang.en", {503, "busy", false});
+    auto* system = AssetBundleSystem::I();
+
+    std::optional<bool> fetched;
+    Platform::Routines::Start(nullptr, system->DownloadCatalogs({http.Base(), "v4", AssetBundleLoadType::Network},
+                                                                [&](bool ok) { fetched = ok; }));
+    ASSERT_TRUE(StepUntil([&] { return fetched.has_value(); }));
+    ASSERT_EQ(fetched, true);
+    ASSERT_TRUE(system->PrepareDownload(AssetBundlePackageType::Initial));
+    std::optional<bool> done;
+    std::string textWhenDone;
+    system->Download(
+        [&](bool ok) {
+            done = ok;
+            textWhenDone = Text();
+        },
+        [](const IDownloadProgress&) {});
+    EXPECT_TRUE(system->CurrentLoader()->BlockFileOpening());
+    ASSERT_TRUE(StepUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(done, false);
+    EXPECT_EQ(textWhenDone, "shipped english");
+    EXPECT_FALSE(system->LoadedAssetVersion());
+}
+
+TEST(DownloadProgressTest, ProgressIsTheFinishedAndInFlightShareOfTheTotal) {
+    DownloadProgress none(1, 0);
+    EXPECT_FLOAT_EQ(none.Progress(), 0.0f);
+    DownloadProgress p(3, 100);
+    p.OnFinish(50);
+    p.ProgressAssetSize = 10;
+    EXPECT_FLOAT_EQ(p.Progress(), 0.6f);
+    EXPECT_FLOAT_EQ(p.DownloadedAssetSize(), 60.0f);
+    EXPECT_EQ(p.DownloadedAssetAmount(), 1);
+    p.ProgressAssetSize = 500;
+    EXPECT_FLOAT_EQ(p.Progress(), 1.0f);
 }
 
 }  // namespace
