@@ -56,6 +56,7 @@ bool AssetBundlePacker::ReadSources(const std::string& sourceFolder, std::vector
                 j["PackageType"].get<int>() > 2)
                 return Fail(error, b.Name + ": PackageType must be 0, 1 or 2");
             b.PackageType = static_cast<AssetBundlePackageType>(j["PackageType"].get<int>());
+            b.PackageTypeGiven = true;
         }
         if (j.contains("Dependencies") && j["Dependencies"].is_array())
             for (const auto& d : j["Dependencies"])
@@ -120,10 +121,27 @@ bool AssetBundlePacker::Write(const std::vector<BundleSource>& bundles, const st
     return true;
 }
 
+void AssetBundlePacker::ApplySettings(std::vector<BundleSource>& bundles, AssetBundleSettings& settings) {
+    for (auto& b : bundles)
+        if (!b.PackageTypeGiven) b.PackageType = settings.GetPackageType(b.Name);
+}
+
+bool AssetBundlePacker::ReadSettings(const std::string& file, AssetBundleSettings& settings, std::string* error) {
+    std::string why;
+    auto text = Platform::Files::ReadRegular(file, &why);
+    Platform::Json j;
+    if (!text || !Platform::JsonUtility::TryParse(*text, j, &why) || !j.is_object())
+        return Fail(error, "cannot read the packaging settings " + file + ": " + (why.empty() ? "not an object" : why));
+    Platform::JsonUtility::FromJsonValue(j, settings);
+    return true;
+}
+
 bool AssetBundlePacker::Pack(const std::string& sourceFolder, const std::string& outputFolder,
-                             const std::string& platformName, std::string* error) {
+                             const std::string& platformName, std::string* error, AssetBundleSettings* settings) {
     std::vector<BundleSource> bundles;
-    return ReadSources(sourceFolder, bundles, error) && Write(bundles, outputFolder, platformName, error);
+    if (!ReadSources(sourceFolder, bundles, error)) return false;
+    if (settings) ApplySettings(bundles, *settings);
+    return Write(bundles, outputFolder, platformName, error);
 }
 
 }  // namespace Orvane::AssetBundle

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/assetbundle/AssetBundleSettings.h"
 #include "framework/assetbundle/AssetBundleTypes.h"
 
 namespace Orvane::AssetBundle {
@@ -15,8 +16,9 @@ namespace Orvane::AssetBundle {
 // nest, since a bundle file cannot be another bundle's folder. Its files (those of its
 // sub-folders too) are packed by their paths
 // below it, endings kept, so that they load as the content folder's "Resources/" files do.
-// "bundle.json" may list "Dependencies" (bundle names) and a "PackageType" (0, 1 or 2; 2 when
-// absent).
+// "bundle.json" may list "Dependencies" (bundle names) and a "PackageType" (0, 1 or 2). A bundle
+// without one takes the stage that the packaging settings give it (AssetBundleSettings, from a
+// JSON file named on the command line), or 2 when none are given.
 //
 // The output folder receives every bundle file by its name, the manifest bundle named after the
 // platform, and "catalog.txt".
@@ -24,6 +26,7 @@ struct AssetBundlePacker {
     struct BundleSource {
         std::string Name;
         AssetBundlePackageType PackageType = AssetBundlePackageType::Remain;
+        bool PackageTypeGiven = false;  // by its "bundle.json"
         std::vector<std::string> Dependencies;
         std::map<std::string, std::string> Files;  // path inside the bundle -> bytes
     };
@@ -33,8 +36,12 @@ struct AssetBundlePacker {
     // Writes the bundles, the manifest bundle and the catalogue into `outputFolder`.
     static bool Write(const std::vector<BundleSource>& bundles, const std::string& outputFolder,
                       const std::string& platformName, std::string* error);
+    // Gives every bundle without its own stage the one the settings list it under.
+    static void ApplySettings(std::vector<BundleSource>& bundles, AssetBundleSettings& settings);
+    // Reads packaging settings written as JSON (the fields of AssetBundleSettings).
+    static bool ReadSettings(const std::string& file, AssetBundleSettings& settings, std::string* error);
     static bool Pack(const std::string& sourceFolder, const std::string& outputFolder, const std::string& platformName,
-                     std::string* error);
+                     std::string* error, AssetBundleSettings* settings = nullptr);
 };
 
 }  // namespace Orvane::AssetBundle

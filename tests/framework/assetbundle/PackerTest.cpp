@@ -56,6 +56,26 @@ TEST_F(PackerTest, PacksMarkedFoldersWithManifestAndCatalogue) {
     EXPECT_EQ(catalogue.GetCatalog("ui/title.en")->PackageType, AssetBundlePackageType::Remain);
 }
 
+TEST_F(PackerTest, StagesComeFromThePackagingSettingsUnlessAMarkerGivesOne) {
+    Put("a/bundle.json", "{}");
+    Put("b/bundle.json", R"({"PackageType": 2})");
+    Put("c/bundle.json", "{}");
+    Put("settings.json", R"({"m_packages": [{"Type": 1, "AssetBundleNames": ["a", "b"]}]})");
+    AssetBundleSettings settings;
+    std::string error;
+    ASSERT_TRUE(AssetBundlePacker::ReadSettings((m_dir / "src" / "settings.json").string(), settings, &error)) << error;
+    fs::remove(m_dir / "src" / "settings.json");
+    ASSERT_TRUE(AssetBundlePacker::Pack((m_dir / "src").string(), (m_dir / "out").string(), "StandaloneLinux", &error,
+                                        &settings))
+        << error;
+    AssetBundleCatalogs catalogue;
+    ASSERT_TRUE(catalogue.Load(*Platform::Files::ReadRegular((m_dir / "out" / "catalog.txt").string())));
+    EXPECT_EQ(catalogue.GetCatalog("a")->PackageType, AssetBundlePackageType::FirstDownload);
+    EXPECT_EQ(catalogue.GetCatalog("b")->PackageType, AssetBundlePackageType::Remain);
+    EXPECT_EQ(catalogue.GetCatalog("c")->PackageType, AssetBundlePackageType::Remain);
+    EXPECT_FALSE(AssetBundlePacker::ReadSettings((m_dir / "missing.json").string(), settings, &error));
+}
+
 TEST_F(PackerTest, RefusesBrokenMarkersAndUnknownDependencies) {
     struct Case {
         const char* what;
