@@ -154,7 +154,12 @@ bool AssetBundleDownloadService::PrepareDownload(AssetBundlePackageType packageT
             if (auto s = m_streamingCatalogs->GetCatalog(name); s && s->Crc == entry->Crc) shipped = true;
         m_requests.emplace_back(entry, shipped ? AssetBundleLoadType::Streaming : AssetBundleLoadType::Network);
     }
-    m_requests.emplace_back(AssetBundleDef::PlatformNameOrEmpty());
+    // A platform without a name has no manifest bundle; an empty name would stand for the
+    // download folder itself.
+    if (auto platform = AssetBundleDef::GetPlatformName())
+        m_requests.emplace_back(*platform);
+    else
+        LogError("No platform name; the AssetBundle manifest is not requested");
     std::stable_sort(m_requests.begin(), m_requests.end(),
                      [](const RequestSet& a, const RequestSet& b) { return a.FileSize() > b.FileSize(); });
     return !m_requests.empty();
@@ -244,6 +249,10 @@ bool AssetBundleDownloadService::DownloadPass(DownloadProgress& progress) {
 
 bool AssetBundleDownloadService::SaveAssetBundleFile(const std::string& name, const Platform::Hash128& hash) {
     const std::string destination = m_downloadPath + name;
+    if (!IsSafeBundleName(name)) {
+        LogError("Failed to Save AssetBundle at Path: " + destination);
+        return false;
+    }
     try {
         const fs::path source = Platform::BundleCache::CachedFile(name, hash);
         if (fs::is_directory(destination))

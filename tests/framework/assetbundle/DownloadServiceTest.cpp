@@ -228,6 +228,21 @@ TEST_F(DownloadServiceTest, EmptyOrUnreachableServerKeepsTheLocalBundles) {
     EXPECT_TRUE(fs::exists(m_local / "kept"));
 }
 
+TEST_F(DownloadServiceTest, PlatformWithoutANameNeverTreatsTheFolderAsAFile) {
+    Platform::Application::SetPlatform(Platform::RuntimePlatform::Editor);
+    WriteFolder(m_local, {Bundle("kept", AssetBundlePackageType::Initial, {{"k.txt", "k"}})});
+    WriteFolder(m_dir / "server", {Bundle("kept", AssetBundlePackageType::Initial, {{"k.txt", "k"}}),
+                                   Bundle("more", AssetBundlePackageType::Initial, {{"m.txt", "m"}})});
+    TestSupport::LoopbackHttpServer http;
+    ServeFolder(http, m_dir / "server", "/v1//");
+    ASSERT_EQ(Fetch(Model(http.Base(), "v1", AssetBundleLoadType::Network)), true);
+    ASSERT_TRUE(Service()->PrepareDownload(AssetBundlePackageType::Initial, {}));
+    EXPECT_EQ(Names(Service()->Requests()), std::vector<std::string>{"more"});
+    EXPECT_EQ(Download(), true);
+    EXPECT_TRUE(fs::exists(m_local / "kept"));
+    EXPECT_TRUE(fs::exists(m_local / "more"));
+}
+
 TEST_F(DownloadServiceTest, ParallelDownloadsFollowTheCoreCount) {
     EXPECT_EQ(AssetBundleDownloadService::MaxDownloadRequestFor(1), 2);
     EXPECT_EQ(AssetBundleDownloadService::MaxDownloadRequestFor(2), 2);
