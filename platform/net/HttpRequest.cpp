@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -21,6 +22,8 @@ struct HttpRequest::Curl {
 };
 
 namespace {
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -84,8 +87,9 @@ bool HttpRequest::Begin(double timeoutSeconds) {
     // Only web and local files: a catalogue cannot send the transfer to another scheme.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
+    m_timeoutSeconds = timeoutSeconds;
+    m_lastProgressTime = Now();
     curl_multi_add_handle(m_curl->multi, e);
     // The first bytes move at once; the rest in the frame loop.
     int running = 0;
@@ -148,7 +152,17 @@ bool HttpRequest::Advance() {
         return true;
     }
     SetProgress(DownloadProgress());
-    if (running > 0) return false;
+    if (running > 0) {
+        const double now = Now();
+        if (m_received != m_lastReceived) {
+            m_lastReceived = m_received;
+            m_lastProgressTime = now;
+        } else if (now - m_lastProgressTime > m_timeoutSeconds) {
+            End("timed out after " + std::to_string(m_timeoutSeconds) + " s without data");
+            return true;
+        }
+        return false;
+    }
     int left = 0;
     std::string error = "transfer failed";
     while (CURLMsg* msg = curl_multi_info_read(m_curl->multi, &left)) {

@@ -10,7 +10,8 @@ namespace Platform {
 
 // An HTTP GET (or a "file://" read) through libcurl. The transfer advances in the frame loop's
 // loading pass, so its completion callbacks run on the main thread. A request ends with the
-// body (in memory or in a file) or with an error text; it never blocks a frame.
+// body (in memory or in a file) or with an error text; it never blocks a frame. The timeout
+// counts from the last byte received: a slow transfer goes on, a stalled one fails.
 class HttpRequest : public AsyncOperation {
 public:
     static constexpr double DefaultTimeoutSeconds = 30.0;
@@ -54,6 +55,9 @@ private:
     long m_status = 0;
     uint64_t m_received = 0;
     bool m_ended = false;
+    double m_timeoutSeconds = DefaultTimeoutSeconds;
+    uint64_t m_lastReceived = 0;
+    double m_lastProgressTime = 0;
 };
 
 }  // namespace Platform

@@ -24,6 +24,7 @@ public:
         int Status = 200;
         std::string Body;
         bool Stall = false;  // accept, read the request, never answer
+        int TrickleMs = 0;   // after the headers, one body byte per this many milliseconds
     };
 
     explicit LoopbackHttpServer(std::chrono::seconds lifetime = std::chrono::seconds(60)) {
@@ -109,8 +110,16 @@ private:
                               " X\r\nContent-Length: " + std::to_string(reply.Body.size()) +
                               "\r\nConnection: close\r\n\r\n" + reply.Body;
             size_t sent = 0;
-            while (sent < out.size()) {
-                ssize_t n = ::send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            const size_t head = out.size() - reply.Body.size();
+            while (sent < out.size() && !Expired()) {
+                size_t chunk = out.size() - sent;
+                if (reply.TrickleMs > 0 && sent >= head) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.TrickleMs));
+                    chunk = 1;
+                } else if (reply.TrickleMs > 0) {
+                    chunk = head - sent;
+                }
+                ssize_t n = ::send(client, out.data() + sent, chunk, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
             }

@@ -57,6 +57,13 @@ TEST_F(HttpRequestTest, StalledServerTimesOutAndAbortStopsAtOnce) {
     ASSERT_TRUE(timed->IsDone());
     EXPECT_NE(timed->Error(), "");
 
+    // A slow reply that keeps sending is not a stalled one.
+    server.Set("/slow", {200, "0123456789", false, 60});
+    auto slow = Platform::HttpRequest::Get(server.Base() + "slow", 0.3);
+    RunUntilDone(*slow);
+    EXPECT_EQ(slow->Error(), "");
+    EXPECT_EQ(slow->Text(), "0123456789");
+
     const std::string file = (m_dir / "body").string();
     auto aborted = Platform::HttpRequest::Download(server.Base() + "stall", file, 30.0);
     Platform::Engine::Step(1.0f / 60.0f);
