@@ -18,6 +18,8 @@ namespace {
 struct ResourceState {
     std::string contentRoot;
     std::multimap<std::string, std::shared_ptr<Object>> cache;  // by resource path
+    std::string scopedRoot;                                     // an opened bundle's files
+    std::string scopedTag;                                      // its part of the cache key
 };
 
 std::string DefaultContentRoot() {
@@ -29,9 +31,11 @@ std::string DefaultContentRoot() {
 }
 
 ResourceState& S() {
-    static ResourceState s{DefaultContentRoot(), {}};
+    static ResourceState s{DefaultContentRoot(), {}, {}, {}};
     return s;
 }
+
+std::string CacheKey(const std::string& path) { return S().scopedTag.empty() ? path : S().scopedTag + "\n" + path; }
 
 std::map<std::string, std::pair<std::type_index, AssetTypeInfo>>& TypesByName() {
     static std::map<std::string, std::pair<std::type_index, AssetTypeInfo>> m;
@@ -106,7 +110,7 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
         Log::Error("[Resources] refused path outside the content folder: " + path);
         return {};
     }
-    fs::path base = fs::path(S().contentRoot) / "Resources";
+    fs::path base = fs::path(S().scopedRoot.empty() ? S().contentRoot : S().scopedRoot) / "Resources";
     std::error_code ec;
     fs::path realBase = fs::canonical(base, ec);
     if (ec) return {};
@@ -227,7 +231,8 @@ std::shared_ptr<Prefab> ResourceLoader<Prefab>::Load(const std::string& path) {
 
 std::shared_ptr<Object> Resources::Cached(const std::string& path, const std::function<bool(Object*)>& isWanted) {
     auto& c = S().cache;
-    for (auto it = c.lower_bound(path); it != c.end() && it->first == path;) {
+    const std::string key = CacheKey(path);
+    for (auto it = c.lower_bound(key); it != c.end() && it->first == key;) {
         if (!it->second->IsAlive()) {
             it = c.erase(it);
             continue;
@@ -239,7 +244,18 @@ std::shared_ptr<Object> Resources::Cached(const std::string& path, const std::fu
 }
 
 void Resources::Store(const std::string& path, std::type_index, std::shared_ptr<Object> obj) {
-    S().cache.emplace(path, std::move(obj));
+    S().cache.emplace(CacheKey(path), std::move(obj));
+}
+
+ScopedResourceRoot::ScopedResourceRoot(std::string root, std::string cacheTag)
+    : m_previousRoot(std::move(S().scopedRoot)), m_previousTag(std::move(S().scopedTag)) {
+    S().scopedRoot = std::move(root);
+    S().scopedTag = std::move(cacheTag);
+}
+
+ScopedResourceRoot::~ScopedResourceRoot() {
+    S().scopedRoot = std::move(m_previousRoot);
+    S().scopedTag = std::move(m_previousTag);
 }
 
 void Resources::UnloadUnusedAssets() {

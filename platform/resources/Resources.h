@@ -141,6 +141,21 @@ private:
     static void Store(const std::string& path, std::type_index type, std::shared_ptr<Object> obj);
 };
 
+// While it lives, resource paths resolve under `root` + "/Resources" in place of the content
+// folder, and what loads is cached apart under `cacheTag`. Asset bundles load their assets
+// through it, so a bundle's files read exactly as the content folder's do.
+class ScopedResourceRoot {
+public:
+    ScopedResourceRoot(std::string root, std::string cacheTag);
+    ~ScopedResourceRoot();
+    ScopedResourceRoot(const ScopedResourceRoot&) = delete;
+    ScopedResourceRoot& operator=(const ScopedResourceRoot&) = delete;
+
+private:
+    std::string m_previousRoot;
+    std::string m_previousTag;
+};
+
 // Settings assets and records: "PATH.json".
 template <class T>
 struct ResourceLoader {
