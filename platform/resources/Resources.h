@@ -50,6 +50,7 @@ private:
 };
 
 struct AssetTypeInfo {
+    const std::type_info* type = nullptr;
     std::string fullName;
     std::string shortName;
     std::function<std::shared_ptr<Asset>()> create;
@@ -62,6 +63,7 @@ public:
     template <class T>
     static bool Register() {
         AssetTypeInfo info;
+        info.type = &typeid(T);
         info.fullName = TypeFullName<T>();
         info.shortName = TypeShortName<T>();
         info.create = [] { return std::static_pointer_cast<Asset>(std::make_shared<T>()); };
