@@ -69,6 +69,7 @@ public:
         info.create = [] { return std::static_pointer_cast<Asset>(std::make_shared<T>()); };
         info.read = [](Asset& a, const Json& j, JsonReadContext& ctx) {
             if constexpr (HasReflect<T>) {
+                json_detail::ReportUnknownFields(j, static_cast<T&>(a), &ctx);
                 json_detail::ReadVisitor v{j, &ctx};
                 static_cast<T&>(a).Reflect(v);
             }
@@ -152,6 +153,7 @@ struct ResourceLoader {
             path, std::type_index(typeid(T)), [] { return std::static_pointer_cast<Asset>(std::make_shared<T>()); },
             [](Asset& asset, const Json& j, JsonReadContext& ctx) {
                 if constexpr (HasReflect<T>) {
+                    json_detail::ReportUnknownFields(j, static_cast<T&>(asset), &ctx);
                     json_detail::ReadVisitor v{j, &ctx};
                     static_cast<T&>(asset).Reflect(v);
                 }
