@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,23 @@ TEST_F(AuthoredEventTest, HostileTreesAreRefusedWithAClearError) {
         }
         if (o) Platform::Object::DestroyImmediate(o);
     }
+
+    // A scene file with such a tree is refused whole, at once and over frames.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "tovasi-hostile-scene";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Scenes");
+    std::ofstream(dir / "Scenes/Deep.scene.json")
+        << Json{{"objects", Json::array({Json{{"name", "Fine"}}, deep(Platform::ObjectTree::MaxDepth + 1)})}}.dump();
+    Platform::Resources::SetContentRoot(dir.string());
+    {
+        Platform::LogCapture log;
+        EXPECT_EQ(Platform::SceneManager::LoadScene("Deep", Platform::LoadSceneMode::Additive), nullptr);
+        EXPECT_EQ(Platform::SceneManager::LoadSceneAsync("Deep", Platform::LoadSceneMode::Additive), nullptr);
+        EXPECT_EQ(log.Count("Scenes/Deep.scene.json nests children deeper than 64 levels", LogLevel::Error), 2);
+        EXPECT_EQ(SceneObject::Find("Fine"), nullptr);
+    }
+    fs::remove_all(dir);
 
     // Code cannot set such a layer either.
     SceneObject* o = SceneObject::Create("Guarded");
