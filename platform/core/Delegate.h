@@ -148,24 +148,31 @@ public:
     size_t AuthoredCount() const { return m_authored ? m_authored->size() : 0; }
 
     void Invoke(A... args) const {
-        if (m_authored) {
-            // Held for the raise: an entry may replace this event's authored list.
-            std::shared_ptr<const std::vector<AuthoredCall>> authored = m_authored;
-            for (const auto& c : *authored) c.Call();
+        // Both lists are taken before anything runs: a call may destroy the owner of this event.
+        std::shared_ptr<const std::vector<AuthoredCall>> authored = m_authored;
+        if (m_list.empty()) {
+            RunAuthored(authored);
+            return;
         }
-        if (m_list.empty()) return;
         if (m_list.size() == 1) {
             Listener only = m_list.front();
+            RunAuthored(authored);
             if (only.Callable()) only(args...);
             return;
         }
         std::vector<Listener> snapshot = m_list;
+        RunAuthored(authored);
         for (const auto& l : snapshot)
             if (l.Callable()) l(args...);
     }
     void operator()(A... args) const { Invoke(args...); }
 
 private:
+    static void RunAuthored(const std::shared_ptr<const std::vector<AuthoredCall>>& authored) {
+        if (authored)
+            for (const auto& c : *authored) c.Call();
+    }
+
     std::vector<Listener> m_list;
     // Shared between copies until one is given a new list; never changed in place.
     std::shared_ptr<const std::vector<AuthoredCall>> m_authored;

@@ -45,6 +45,8 @@ public:
     void Reflect(V& v) {
         v("Fired", Fired);
     }
+    void Vanish() { Platform::Object::DestroyImmediate(Owner()); }
+    static void Bind(Platform::BindTable& b) { b("Vanish", &Switchboard::Vanish); }
 };
 
 // Copies the tree it is part of when it wakes: a template that contains the object cloning it.
@@ -149,6 +151,27 @@ TEST_F(AuthoredEventTest, EntriesWithUnknownTargetsOperationsOrArgumentsAreLogge
     }
     board->Fired.Invoke(0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"Ping"});
+}
+
+// An entry may destroy the object that holds the event: the raise goes on with the lists it took.
+TEST_F(AuthoredEventTest, AnEntryThatDestroysTheEventsOwnerEndsTheRaiseSafely) {
+    Json tree = Json::parse(R"({"name": "Board", "components": [{"type": "Switchboard", "Fired": [
+        {"target": ":Switchboard", "operation": "Vanish"}, {"target": "Lamp", "operation": "Ping"}]}],
+        "children": [{"name": "Lamp", "components": [{"type": "Receiver"}]}]})");
+    Platform::JsonReadContext ctx;
+    SceneObject* board = Platform::ObjectTree::Build(tree, ctx);
+    Platform::ObjectTree::Resolve(ctx, {board}, true);
+    board->AttachToScene(Platform::SceneManager::GetActiveScene());
+    Platform::Ref<SceneObject> ref(board);
+    for (int listeners : {1, 2}) {
+        SceneObject* copy = SceneObject::Instantiate(board);
+        auto* sw = copy->GetComponent<Switchboard>();
+        for (int i = 0; i < listeners; ++i) sw->Fired.AddLambda([](int) { Calls().push_back("listener"); });
+        Calls().clear();
+        sw->Fired.Invoke(1);
+        EXPECT_EQ(Calls(), std::vector<std::string>(listeners, "listener"));  // the lamp went with its board
+    }
+    EXPECT_TRUE(ref);
 }
 
 TEST_F(AuthoredEventTest, EntriesWriteBackAsTheyWereAuthored) {
