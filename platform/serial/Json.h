@@ -131,8 +131,8 @@ inline bool ReadArgument(const Json* in, ArgumentKind kind, AuthoredArgument& ou
             return true;
         }
         case ArgumentKind::Float:
-            if (absent || !in->is_number()) return false;
-            out.floatValue = in->get<float>();
+            if (absent || !in->is_number() || !(std::fabs(in->get<double>()) <= 3.4028234663852886e38)) return false;
+            out.floatValue = static_cast<float>(in->get<double>());
             return true;
         case ArgumentKind::String:
             if (absent || !in->is_string()) return false;

@@ -15,9 +15,14 @@ class SceneObject;
 //     "components": [ { "type": "Tovasi.UI.Button", "enabled": true, ...fields } ],
 //     "children": [ ...trees ] }
 // A reference field holds the path of its target ("Panel/Button"), resolved once the whole
-// tree stands. Objects are built detached and without hooks; the caller places and wakes them.
-// Trees deeper than MaxDepth, and objects whose layer is outside 0..31, are refused with a log
-// line; keys that no object or component field has are logged with the file and object path.
+// tree stands. An event field holds its authored calls:
+//   "onClick": [ { "target": "Panel/Lamp", "operation": "SetActive", "argument": false },
+//                { "target": "Panel/Lamp:Tovasi.AnimationEventReciever", "operation": "Trigger",
+//                  "argument": "Open" } ]
+// where the operation is one that the target's class lists in its Bind table (a scene object's
+// own, or the first of its components that has one of that name). Objects are built detached and without hooks; the
+// caller places and wakes them. Trees deeper than MaxDepth, and objects whose layer is outside 0..31, are refused with
+// a log line; keys that no object or component field has are logged with the file and object path.
 struct ObjectTree {
     // Levels of "children" a tree may have below its root.
     static constexpr int MaxDepth = 64;

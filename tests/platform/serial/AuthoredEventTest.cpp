@@ -137,6 +137,7 @@ TEST_F(AuthoredEventTest, EntriesWithUnknownTargetsOperationsOrArgumentsAreLogge
         {"operation 'Ping' of 'Lamp' takes no argument, not 3"},
         {"operation 'SetTarget' of 'Lamp' takes an object path, not \"Missing\""},
         {"operation 'SetCount' of 'Lamp' takes an integer, not 4294967296"},
+        {"operation 'SetScale' of 'Lamp' takes a number, not 1e+300"},
         {"an entry is not {\"target\", \"operation\"}"},
     };
     for (const Case& c : cases) {
