@@ -54,6 +54,7 @@ public:
         void Reflect(V& v) {
             v("LogGroup", LogGroup);
             v("LogTypeName", LogTypeName);
+            v("Fields", Fields);  // JSON keys are the channel numbers as text
         }
     };
 

@@ -18,7 +18,8 @@ struct TypeEntry {
     std::type_index Type;
 };
 
-// Finds types by name and lists the fields of a record (its own, then its bases', as its
+// Finds types by name (records registered here, component types and settings asset types)
+// and lists the fields of a record (its own, then its bases', as its
 // Reflect table lists them).
 class ReflectionHelper {
 public:

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/BoundOperation.h"
 #include "platform/core/Object.h"
 
 namespace Platform {
@@ -99,9 +100,14 @@ private:
     std::shared_ptr<const std::function<R(A...)>> m_fn;
 };
 
-// An event list in the engine's manner: listeners are called in the order added; Remove
-// takes out the last equal entry; a raise walks the list as it stood when it began.
-// Entries whose owner has been destroyed are skipped, never called.
+// An event list in the engine's manner, in two parts:
+// - authored entries (target object by path, operation by name, optional argument), read with
+//   the scene or template that holds the event and copied with it by Instantiate;
+// - run-time listeners, added and removed by code.
+// A raise calls the authored entries first, in their listed order, then the run-time listeners
+// in the order added, as the engine does. Authored entries take their own argument, never the
+// raise's. Remove takes out the last equal run-time entry; a raise walks both lists as they
+// stood when it began. Entries whose owner or target has been destroyed are skipped.
 template <class... A>
 class Event {
 public:
@@ -123,25 +129,58 @@ public:
                 return;
             }
     }
+    // Removes the run-time listeners; authored entries stay, as the engine keeps them.
     void Clear() { m_list.clear(); }
-    bool Empty() const { return m_list.empty(); }
-    size_t Count() const { return m_list.size(); }
+    bool Empty() const { return m_list.empty() && AuthoredCount() == 0; }
+    // Run-time listeners and authored entries together.
+    size_t Count() const { return m_list.size() + AuthoredCount(); }
+
+    void SetAuthoredCalls(std::vector<AuthoredCall> calls) {
+        if (calls.empty())
+            m_authored.reset();
+        else
+            m_authored = std::make_shared<const std::vector<AuthoredCall>>(std::move(calls));
+    }
+    const std::vector<AuthoredCall>& AuthoredCalls() const {
+        static const std::vector<AuthoredCall> none;
+        return m_authored ? *m_authored : none;
+    }
+    size_t AuthoredCount() const { return m_authored ? m_authored->size() : 0; }
 
     void Invoke(A... args) const {
-        if (m_list.empty()) return;
+        // Both lists are taken before anything runs: a call may destroy the owner of this event.
+        std::shared_ptr<const std::vector<AuthoredCall>> authored = m_authored;
+        if (m_list.empty()) {
+            RunAuthored(authored);
+            return;
+        }
         if (m_list.size() == 1) {
             Listener only = m_list.front();
+            RunAuthored(authored);
             if (only.Callable()) only(args...);
             return;
         }
         std::vector<Listener> snapshot = m_list;
+        RunAuthored(authored);
         for (const auto& l : snapshot)
             if (l.Callable()) l(args...);
     }
     void operator()(A... args) const { Invoke(args...); }
 
 private:
+    static void RunAuthored(const std::shared_ptr<const std::vector<AuthoredCall>>& authored) {
+        if (authored)
+            for (const auto& c : *authored) c.Call();
+    }
+
     std::vector<Listener> m_list;
+    // Shared between copies until one is given a new list; never changed in place.
+    std::shared_ptr<const std::vector<AuthoredCall>> m_authored;
 };
+
+template <class T>
+struct IsEvent : std::false_type {};
+template <class... A>
+struct IsEvent<Event<A...>> : std::true_type {};
 
 }  // namespace Platform

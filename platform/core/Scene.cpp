@@ -54,6 +54,14 @@ bool ParseSceneFile(const std::string& name, ParsedScene& out) {
         Log::Error("Scene '" + name + "' couldn't be loaded: " + rel + " is not a scene file.");
         return false;
     }
+    // A tree nested deeper than the limit refuses the whole scene, before any object is made.
+    if (auto it = out.json.find("objects"); it != out.json.end() && it->is_array())
+        for (const Json& node : *it)
+            if (ObjectTree::Depth(node) > ObjectTree::MaxDepth) {
+                Log::Error("Scene '" + name + "' couldn't be loaded: " + rel + " nests children deeper than " +
+                           std::to_string(ObjectTree::MaxDepth) + " levels.");
+                return false;
+            }
     out.name = name;
     out.path = rel;
     return true;

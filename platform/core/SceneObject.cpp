@@ -93,6 +93,14 @@ std::string SceneObject::HierarchyPath() const {
     return path;
 }
 
+void SceneObject::SetLayer(int layer) {
+    if (!IsValidLayer(layer)) {
+        Log::Error("A game object can only be in one layer. The layer needs to be in the range [0...31]", this);
+        return;
+    }
+    m_layer = layer;
+}
+
 std::string SceneObject::ToString() const { return Name() + " (SceneObject)"; }
 
 void SceneObject::SetActive(bool active) {
@@ -266,6 +274,15 @@ SceneObject* SceneObject::InstantiateMapped(const SceneObject* original, Transfo
         Log::Error("Instantiate: the object you want to instantiate is null.");
         return nullptr;
     }
+    // A tree whose creation hooks copy that same tree again would be copied without end: an
+    // object that is being copied, or a copy still waking, cannot be copied from inside that.
+    static std::vector<const SceneObject*> waking;
+    if (std::find(waking.begin(), waking.end(), original) != waking.end()) {
+        Log::Error("Instantiate: '" + original->Name() +
+                       "' is being copied already; a template cannot copy the tree that contains it. Refused.",
+                   original);
+        return nullptr;
+    }
     std::unordered_map<Object*, Object*> localMap;
     std::unordered_map<Object*, Object*>& map = mapOut ? *mapOut : localMap;
     ClonePairs pairs;
@@ -297,7 +314,18 @@ SceneObject* SceneObject::InstantiateMapped(const SceneObject* original, Transfo
         t->m_localRotation = original->GetTransform()->Rotation();
     }
     copy->m_activeSelf = srcActive;
-    if (copy->ActiveInHierarchy()) copy->PropagateActivation(true);
+    if (copy->ActiveInHierarchy()) {
+        struct Waking {
+            std::vector<const SceneObject*>& list;
+            size_t size;
+            ~Waking() { list.resize(size); }
+        } guard{waking, waking.size()};
+        waking.push_back(original);
+        waking.push_back(copy);
+        Ref<SceneObject> result(copy);
+        copy->PropagateActivation(true);
+        return result.Get();
+    }
     return copy;
 }
 

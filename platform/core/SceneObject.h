@@ -69,11 +69,15 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
     void SetActive(bool active);
+    // Operations that authored events may call on a scene object.
+    static void Bind(BindTable& b) { b("SetActive", &SceneObject::SetActive); }
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const;
 
     int Layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    // Layers are 0..31 (bits of a layer mask); another value is refused with an error.
+    void SetLayer(int layer);
+    static bool IsValidLayer(int layer) { return layer >= 0 && layer <= 31; }
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return m_tag == tag; }

@@ -50,6 +50,7 @@ private:
 };
 
 struct AssetTypeInfo {
+    const std::type_info* type = nullptr;
     std::string fullName;
     std::string shortName;
     std::function<std::shared_ptr<Asset>()> create;
@@ -62,11 +63,13 @@ public:
     template <class T>
     static bool Register() {
         AssetTypeInfo info;
+        info.type = &typeid(T);
         info.fullName = TypeFullName<T>();
         info.shortName = TypeShortName<T>();
         info.create = [] { return std::static_pointer_cast<Asset>(std::make_shared<T>()); };
         info.read = [](Asset& a, const Json& j, JsonReadContext& ctx) {
             if constexpr (HasReflect<T>) {
+                json_detail::ReportUnknownFields(j, static_cast<T&>(a), &ctx);
                 json_detail::ReadVisitor v{j, &ctx};
                 static_cast<T&>(a).Reflect(v);
             }
@@ -165,6 +168,7 @@ struct ResourceLoader {
             path, std::type_index(typeid(T)), [] { return std::static_pointer_cast<Asset>(std::make_shared<T>()); },
             [](Asset& asset, const Json& j, JsonReadContext& ctx) {
                 if constexpr (HasReflect<T>) {
+                    json_detail::ReportUnknownFields(j, static_cast<T&>(asset), &ctx);
                     json_detail::ReadVisitor v{j, &ctx};
                     static_cast<T&>(asset).Reflect(v);
                 }

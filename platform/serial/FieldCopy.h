@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Delegate.h"
 #include "platform/serial/Reflect.h"
 
 namespace Platform {
@@ -46,6 +47,18 @@ void CopyField(F& dst, const F& src, const ObjectRemap& remap) {
             }
         }
         dst = src;
+    } else if constexpr (IsEvent<F>::value) {
+        // Authored entries are copied, their targets and object arguments remapped into the
+        // copy; run-time listeners belong to their event and stay where they are.
+        std::vector<AuthoredCall> calls = src.AuthoredCalls();
+        if (remap)
+            for (AuthoredCall& c : calls) {
+                if (Object* t = c.resolved.GetObject())
+                    if (Object* mapped = remap(t)) c.resolved = Ref<Object>(mapped);
+                if (Object* a = c.argument.objectValue.GetObject())
+                    if (Object* mapped = remap(a)) c.argument.objectValue = Ref<Object>(mapped);
+            }
+        dst.SetAuthoredCalls(std::move(calls));
     } else if constexpr (IsVector<F>::value) {
         dst.clear();
         dst.reserve(src.size());

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Delegate.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeName.h"
 #include "platform/log/Log.h"
@@ -30,7 +31,10 @@ struct JsonReadContext {
     std::function<Object*(const std::string& path)> resolve;
     std::function<std::vector<Object*>(Object*)> partsOf;
     std::vector<std::function<void()>> fixups;
-    std::string where;  // for log lines: what is being read
+    std::string where;       // for log lines: the file being read
+    std::string objectPath;  // for log lines: the object of the tree being read, if any
+    // Authored content names only fields its records have: a key that none has is logged.
+    bool reportUnknownFields = true;
 
     void RunFixups() {
         auto list = std::move(fixups);
@@ -60,15 +64,173 @@ struct IsStringMap : std::false_type {};
 template <class V, class C, class A>
 struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
 
+template <class T>
+struct IsIntMap : std::false_type {};
+template <class K, class V, class C, class A>
+requires std::is_integral_v<K>
+struct IsIntMap<std::map<K, V, C, A>> : std::true_type {
+};
+
+// " in FILE, object 'PATH'" for log lines.
+inline std::string Where(const JsonReadContext* ctx) {
+    if (!ctx) return {};
+    std::string out = ctx->where.empty() ? "" : " in " + ctx->where;
+    if (!ctx->objectPath.empty()) out += ", object '" + ctx->objectPath + "'";
+    return out;
+}
+
 inline void Mismatch(const char* field, const char* expected, JsonReadContext* ctx) {
-    std::string where = ctx && !ctx->where.empty() ? " in " + ctx->where : "";
-    Log::Warning(std::string("[Json] field '") + field + "'" + where + ": expected " + expected + ", value ignored");
+    Log::Warning(std::string("[Json] field '") + field + "'" + Where(ctx) + ": expected " + expected +
+                 ", value ignored");
+}
+
+struct NameCollector {
+    std::vector<std::string_view> names;
+    template <class F>
+    void operator()(const char* name, F&) {
+        names.emplace_back(name);
+    }
+};
+
+// Logs each key of `in` that is no field of T (keys starting with '$' carry type names).
+template <class T>
+void ReportUnknownFields(const Json& in, T& value, JsonReadContext* ctx,
+                         std::initializer_list<std::string_view> allowed = {}) {
+    if (!ctx || !ctx->reportUnknownFields || !in.is_object()) return;
+    NameCollector c;
+    value.Reflect(c);
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        const std::string& key = it.key();
+        if (!key.empty() && key[0] == '$') continue;
+        bool known = false;
+        for (std::string_view n : c.names) known = known || n == key;
+        for (std::string_view n : allowed) known = known || n == key;
+        if (!known) Log::Warning("[Json] unknown field '" + key + "'" + Where(ctx) + "; ignored");
+    }
+}
+
+// Reads an authored call's argument as the kind its operation takes; false when it is not one.
+inline bool ReadArgument(const Json* in, ArgumentKind kind, AuthoredArgument& out, JsonReadContext* ctx) {
+    out = AuthoredArgument{};
+    out.kind = kind;
+    bool absent = !in || in->is_null();
+    switch (kind) {
+        case ArgumentKind::None:
+            return absent;
+        case ArgumentKind::Bool:
+            if (absent || !in->is_boolean()) return false;
+            out.boolValue = in->get<bool>();
+            return true;
+        case ArgumentKind::Int: {
+            if (absent || !(in->is_number_integer() || in->is_number_unsigned())) return false;
+            if (in->is_number_unsigned()
+                    ? in->get<unsigned long long>() > 2147483647ull
+                    : (in->get<long long>() < -2147483648ll || in->get<long long>() > 2147483647ll))
+                return false;
+            out.intValue = static_cast<int>(in->get<long long>());
+            return true;
+        }
+        case ArgumentKind::Float:
+            if (absent || !in->is_number() || !(std::fabs(in->get<double>()) <= 3.4028234663852886e38)) return false;
+            out.floatValue = static_cast<float>(in->get<double>());
+            return true;
+        case ArgumentKind::String:
+            if (absent || !in->is_string()) return false;
+            out.stringValue = in->get<std::string>();
+            return true;
+        case ArgumentKind::Object: {
+            if (absent) return true;  // no object
+            if (!in->is_string()) return false;
+            Object* o = ctx && ctx->resolve ? ctx->resolve(in->get<std::string>()) : nullptr;
+            if (!o) return false;
+            out.objectValue = Ref<Object>(o);
+            return true;
+        }
+    }
+    return false;
 }
 
 template <class T>
 void Write(Json& out, const T& value, const JsonWriteContext* ctx);
 template <class T>
 void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx);
+
+// An authored event: a list of {"target": path, "operation": name, "argument": value}. Targets
+// and operations resolve once the whole tree stands; an entry that names no object, no
+// operation of it, or an argument of the wrong kind is logged and left out.
+template <class E>
+void ReadEvent(const Json& in, E& value, const char* field, JsonReadContext* ctx) {
+    if (in.is_null()) {
+        value.SetAuthoredCalls({});
+        return;
+    }
+    if (!in.is_array()) {
+        Mismatch(field, "a list of calls", ctx);
+        return;
+    }
+    struct Pending {
+        AuthoredCall call;
+        Json argument;
+        bool hasArgument = false;
+    };
+    auto pending = std::make_shared<std::vector<Pending>>();
+    std::string where = Where(ctx);
+    for (const Json& e : in) {
+        auto target = e.is_object() ? e.find("target") : e.end();
+        auto operation = e.is_object() ? e.find("operation") : e.end();
+        if (!e.is_object() || target == e.end() || !target->is_string() || operation == e.end() ||
+            !operation->is_string()) {
+            Log::Warning(std::string("[Json] event '") + field + "'" + where +
+                         ": an entry is not {\"target\", \"operation\"}; entry skipped");
+            continue;
+        }
+        if (ctx && ctx->reportUnknownFields)
+            for (auto it = e.begin(); it != e.end(); ++it)
+                if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
+                    Log::Warning(std::string("[Json] event '") + field + "'" + where + ": unknown entry field '" +
+                                 it.key() + "'; ignored");
+        Pending p;
+        p.call.target = target->get<std::string>();
+        p.call.operation = operation->get<std::string>();
+        if (auto a = e.find("argument"); a != e.end()) {
+            p.argument = *a;
+            p.hasArgument = true;
+        }
+        pending->push_back(std::move(p));
+    }
+    if (!ctx) return;  // targets resolve only inside an authored tree
+    E* slot = &value;
+    JsonReadContext* c = ctx;
+    std::string name = field;
+    ctx->fixups.push_back([slot, c, pending, name, where] {
+        std::vector<AuthoredCall> calls;
+        for (Pending& p : *pending) {
+            auto skip = [&](const std::string& why) {
+                Log::Warning("[Json] event '" + name + "'" + where + ": " + why + "; entry skipped");
+            };
+            Object* o = c->resolve ? c->resolve(p.call.target) : nullptr;
+            if (!o) {
+                skip("no object at '" + p.call.target + "'");
+                continue;
+            }
+            Object* owner = nullptr;
+            auto op = FindBoundOperation(o, p.call.operation, &owner);
+            if (!op) {
+                skip("'" + p.call.target + "' has no operation '" + p.call.operation + "'");
+                continue;
+            }
+            if (!ReadArgument(p.hasArgument ? &p.argument : nullptr, op->argument, p.call.argument, c)) {
+                skip("operation '" + p.call.operation + "' of '" + p.call.target + "' takes " +
+                     ArgumentKindName(op->argument) + ", not " + (p.hasArgument ? p.argument.dump() : "nothing"));
+                continue;
+            }
+            p.call.resolved = Ref<Object>(owner);
+            p.call.op = op;
+            calls.push_back(std::move(p.call));
+        }
+        slot->SetAuthoredCalls(std::move(calls));
+    });
+}
 
 struct WriteVisitor {
     Json& out;
@@ -118,6 +280,43 @@ void Write(Json& out, const T& value, const JsonWriteContext* ctx) {
     } else if constexpr (IsStringMap<T>::value) {
         out = Json::object();
         for (const auto& [k, v] : value) Write(out[k], v, ctx);
+    } else if constexpr (IsIntMap<T>::value) {
+        // JSON keys are strings: the integer's decimal digits.
+        out = Json::object();
+        for (const auto& [k, v] : value) Write(out[std::to_string(k)], v, ctx);
+    } else if constexpr (IsEvent<T>::value) {
+        auto pathOf = [ctx](const Object* o) { return ctx && ctx->pathOf ? ctx->pathOf(o) : o->Name(); };
+        out = Json::array();
+        for (const AuthoredCall& c : value.AuthoredCalls()) {
+            Json e = Json::object();
+            const Object* target = c.resolved.Get();
+            e["target"] = target && ctx && ctx->pathOf ? ctx->pathOf(target) : c.target;
+            e["operation"] = c.operation;
+            const AuthoredArgument& a = c.argument;
+            switch (a.kind) {
+                case ArgumentKind::None:
+                    break;
+                case ArgumentKind::Bool:
+                    e["argument"] = a.boolValue;
+                    break;
+                case ArgumentKind::Int:
+                    e["argument"] = a.intValue;
+                    break;
+                case ArgumentKind::Float:
+                    e["argument"] = ShortestFloat(a.floatValue);
+                    break;
+                case ArgumentKind::String:
+                    e["argument"] = a.stringValue;
+                    break;
+                case ArgumentKind::Object:
+                    if (const Object* o = a.objectValue.Get())
+                        e["argument"] = pathOf(o);
+                    else
+                        e["argument"] = nullptr;
+                    break;
+            }
+            out.push_back(std::move(e));
+        }
     } else if constexpr (IsRef<T>::value) {
         const Object* target = value.Get();
         if (!target) {
@@ -202,6 +401,27 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
         }
         value.clear();
         for (auto it = in.begin(); it != in.end(); ++it) Read(it.value(), value[it.key()], field, ctx);
+    } else if constexpr (IsIntMap<T>::value) {
+        // Keys are the integers' decimal digits; a key that is not one is logged and skipped.
+        if (!in.is_object()) {
+            Mismatch(field, "an object", ctx);
+            return;
+        }
+        using K = typename T::key_type;
+        value.clear();
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            const std::string& key = it.key();
+            K k{};
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), k);
+            if (key.empty() || ec != std::errc() || end != key.data() + key.size()) {
+                Log::Warning(std::string("[Json] field '") + field + "'" + Where(ctx) + ": key '" + key +
+                             "' is not an integer; skipped");
+                continue;
+            }
+            Read(it.value(), value[k], field, ctx);
+        }
+    } else if constexpr (IsEvent<T>::value) {
+        ReadEvent(in, value, field, ctx);
     } else if constexpr (IsRef<T>::value) {
         if (in.is_null()) {
             value.Reset();
@@ -217,16 +437,15 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
         T* slot = &value;
         JsonReadContext* c = ctx;
         std::string name = field;
+        std::string where = Where(ctx);
         // Resolved once the whole tree stands (the resolver is set then).
-        ctx->fixups.push_back([slot, c, path, name] {
+        ctx->fixups.push_back([slot, c, path, name, where] {
             Object* o = c->resolve ? c->resolve(path) : nullptr;
             auto* t = dynamic_cast<Target*>(o);
             if (!t && o && c->partsOf)
                 for (Object* part : c->partsOf(o))
                     if ((t = dynamic_cast<Target*>(part))) break;
-            if (!t)
-                Log::Warning("[Json] field '" + name + "'" + (c->where.empty() ? "" : " in " + c->where) +
-                             ": no object at '" + path + "'");
+            if (!t) Log::Warning("[Json] field '" + name + "'" + where + ": no object at '" + path + "'");
             *slot = T(t);
         });
     } else if constexpr (IsSharedPtr<T>::value) {
@@ -238,9 +457,7 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
             std::string path = in.get<std::string>();
             value = path.empty() ? nullptr : LoadAssetForJson<Target>(path);
             if (!value && !path.empty())
-                Log::Warning(std::string("[Json] field '") + field + "'" +
-                             (ctx && !ctx->where.empty() ? " in " + ctx->where : std::string()) + ": no asset at '" +
-                             path + "'");
+                Log::Warning(std::string("[Json] field '") + field + "'" + Where(ctx) + ": no asset at '" + path + "'");
         } else if (in.is_object()) {
             if constexpr (HasReflect<Target> && std::is_default_constructible_v<Target> &&
                           !std::is_abstract_v<Target>) {
@@ -258,6 +475,7 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
             Mismatch(field, "an object", ctx);
             return;
         }
+        ReportUnknownFields(in, value, ctx);
         ReadVisitor v{in, ctx};
         value.Reflect(v);
     } else {
@@ -292,6 +510,7 @@ struct JsonUtility {
         if (!Parse(text, j, where)) return false;
         JsonReadContext ctx;
         ctx.where = where;
+        ctx.reportUnknownFields = false;  // plain records may carry keys of other versions
         json_detail::Read(j, value, "(root)", &ctx);
         return true;
     }

@@ -1,5 +1,10 @@
 #include "platform/serial/ObjectTree.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
 #include "platform/core/SceneObject.h"
 
 namespace Platform {
@@ -7,6 +12,12 @@ namespace Platform {
 namespace {
 
 std::string Where(const JsonReadContext& ctx) { return ctx.where.empty() ? "" : " in " + ctx.where; }
+
+// The keys an object entry and a component entry carry besides component fields.
+constexpr std::string_view kObjectKeys[] = {"name",     "active", "layer",      "tag",     "position",
+                                            "rotation", "scale",  "components", "children"};
+
+SceneObject* BuildNode(const Json& node, JsonReadContext& ctx, const std::string& parentPath);
 
 // Authored values of the wrong kind are logged and replaced by the default, never thrown.
 template <class T>
@@ -25,7 +36,17 @@ T Value(const Json& node, const char* key, T fallback, const std::string& object
                      " has the wrong kind of value; default used");
         return fallback;
     }
-    return it->get<T>();
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        long long v = it->get<long long>();
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+            Log::Warning("[ObjectTree] '" + std::string(key) + "' of '" + objectName + "'" + Where(ctx) +
+                         " is out of range; default used");
+            return fallback;
+        }
+        return static_cast<T>(v);
+    } else {
+        return it->get<T>();
+    }
 }
 
 Vector3 ReadVector(const Json& j, Vector3 fallback, const char* key, const std::string& objectName,
@@ -50,46 +71,94 @@ Json WriteVector(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
 }  // namespace
 
+int ObjectTree::Depth(const Json& node, int limit) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> stack{{&node, 0}};
+    while (!stack.empty()) {
+        auto [n, d] = stack.back();
+        stack.pop_back();
+        if (d > deepest) deepest = d;
+        if (deepest > limit) return deepest;
+        if (!n->is_object()) continue;
+        if (auto it = n->find("children"); it != n->end() && it->is_array())
+            for (const Json& c : *it) stack.emplace_back(&c, d + 1);
+    }
+    return deepest;
+}
+
 SceneObject* ObjectTree::Build(const Json& node, JsonReadContext& ctx) {
+    if (node.is_object() && Depth(node) > MaxDepth) {
+        std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+        Log::Error("[ObjectTree] '" + name + "'" + Where(ctx) + " nests children deeper than " +
+                   std::to_string(MaxDepth) + " levels; refused");
+        return nullptr;
+    }
+    std::string saved = ctx.objectPath;
+    SceneObject* o = BuildNode(node, ctx, "");
+    ctx.objectPath = saved;
+    return o;
+}
+
+namespace {
+
+SceneObject* BuildNode(const Json& node, JsonReadContext& ctx, const std::string& parentPath) {
     if (!node.is_object()) {
-        Log::Error("[ObjectTree] an object entry" + Where(ctx) + " is not a JSON object; skipped");
+        Log::Error("[ObjectTree] an object entry" + Where(ctx) +
+                   (parentPath.empty() ? "" : " under '" + parentPath + "'") + " is not a JSON object; skipped");
         return nullptr;
     }
     std::string name = Value<std::string>(node, "name", "GameObject", "GameObject", ctx);
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    ctx.objectPath = path;
+    if (ctx.reportUnknownFields)
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
+                Log::Warning("[ObjectTree] unknown key '" + it.key() + "' of '" + path + "'" + Where(ctx) +
+                             "; ignored");
     SceneObject* o = SceneObject::CreateDetached(name);
-    o->SetActiveSelfRaw(Value<bool>(node, "active", true, name, ctx));
-    o->SetLayer(Value<int>(node, "layer", 0, name, ctx));
-    o->SetTag(Value<std::string>(node, "tag", "Untagged", name, ctx));
+    o->SetActiveSelfRaw(Value<bool>(node, "active", true, path, ctx));
+    int layer = Value<int>(node, "layer", 0, path, ctx);
+    if (!SceneObject::IsValidLayer(layer)) {
+        Log::Error("[ObjectTree] layer " + std::to_string(layer) + " of '" + path + "'" + Where(ctx) +
+                   " is outside 0..31; layer 0 used");
+        layer = 0;
+    }
+    o->SetLayer(layer);
+    o->SetTag(Value<std::string>(node, "tag", "Untagged", path, ctx));
     Transform* t = o->GetTransform();
     if (auto it = node.find("components"); it != node.end() && it->is_array()) {
         for (const Json& c : *it) {
             if (!c.is_object()) {
-                Log::Error("[ObjectTree] a component entry of '" + name + "'" + Where(ctx) + " is not a JSON object");
+                Log::Error("[ObjectTree] a component entry of '" + path + "'" + Where(ctx) + " is not a JSON object");
                 continue;
             }
-            std::string type = Value<std::string>(c, "type", "", name, ctx);
+            std::string type = Value<std::string>(c, "type", "", path, ctx);
             const ComponentTypeInfo* info = ComponentTypes::FindByName(type);
             if (!info || !info->create) {
-                Log::Error("[ObjectTree] unknown component type '" + type + "' on '" + name + "'" + Where(ctx));
+                Log::Error("[ObjectTree] unknown component type '" + type + "' on '" + path + "'" + Where(ctx));
                 continue;
             }
             Component* comp = o->AttachComponent(info->create(), false);
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(Value<bool>(c, "enabled", true, name, ctx));
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(Value<bool>(c, "enabled", true, path, ctx));
+            ctx.objectPath = path + ":" + info->shortName;
             if (info->readJson) info->readJson(*comp, &c, &ctx);
+            ctx.objectPath = path;
             if (dynamic_cast<Transform*>(comp)) t = o->GetTransform();
         }
     }
     if (auto it = node.find("position"); it != node.end())
-        t->SetLocalPosition(ReadVector(*it, {}, "position", name, ctx));
+        t->SetLocalPosition(ReadVector(*it, {}, "position", path, ctx));
     if (auto it = node.find("rotation"); it != node.end())
-        t->SetLocalEulerAngles(ReadVector(*it, {}, "rotation", name, ctx));
+        t->SetLocalEulerAngles(ReadVector(*it, {}, "rotation", path, ctx));
     if (auto it = node.find("scale"); it != node.end())
-        t->SetLocalScale(ReadVector(*it, Vector3::One(), "scale", name, ctx));
+        t->SetLocalScale(ReadVector(*it, Vector3::One(), "scale", path, ctx));
     if (auto it = node.find("children"); it != node.end() && it->is_array())
         for (const Json& c : *it)
-            if (SceneObject* child = Build(c, ctx)) o->LinkChild(child);
+            if (SceneObject* child = BuildNode(c, ctx, path)) o->LinkChild(child);
     return o;
 }
+
+}  // namespace
 
 void ObjectTree::Resolve(JsonReadContext& ctx, const std::vector<SceneObject*>& roots, bool relativeToSingleRoot) {
     std::vector<Ref<SceneObject>> refs;

@@ -14,8 +14,13 @@ bool RegisterComponentType() {
         auto* ctx = static_cast<JsonReadContext*>(context);
         const Json& j = *static_cast<const Json*>(json);
         if constexpr (HasReflect<T>) {
+            json_detail::ReportUnknownFields(j, static_cast<T&>(dst), ctx, {"type", "enabled"});
             json_detail::ReadVisitor v{j, ctx};
             static_cast<T&>(dst).Reflect(v);
+        } else {
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (ctx && ctx->reportUnknownFields && it.key() != "type" && it.key() != "enabled")
+                    Log::Warning("[Json] unknown field '" + it.key() + "'" + json_detail::Where(ctx) + "; ignored");
         }
     };
     info.writeJson = [](const Component& src, void* json) {

@@ -52,6 +52,7 @@ public:
         v("m_Horizontal", horizontal);
         v("m_Vertical", vertical);
         v("m_MovementType", movementType);
+        v("m_OnValueChanged", onValueChanged);
     }
 
 protected:

@@ -29,7 +29,9 @@ public:
     template <class V>
     void Reflect(V& v) {
         Selectable::Reflect(v);
+        v("m_OnClick", onClick);
     }
+    static void Bind(BindTable& b) { b("Press", &Button::Press); }
 };
 
 class ToggleGroup;
@@ -54,7 +56,9 @@ public:
         v("m_IsOn", m_isOn);
         v("graphic", graphic);
         v("m_Group", group);
+        v("onValueChanged", onValueChanged);
     }
+    static void Bind(BindTable& b) { b("SetIsOn", &Toggle::SetIsOn); }
 
 private:
     void Apply(bool on, bool notify);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/BoundOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -31,6 +32,10 @@ public:
         v("m_animator", m_animator);
         v("m_param", m_param);
         v("m_key", m_key);
+    }
+    static void Bind(Platform::BindTable& b) {
+        b("Play", &AnimatorTrigger::Play);
+        b("Transfer_End", &AnimatorTrigger::Transfer_End);
     }
 };
 

@@ -91,6 +91,7 @@ public:
         v("m_triggerCount", m_triggerCount);
         v("m_strParams", m_strParams);
     }
+    static void Bind(Platform::BindTable& b) { b("CustomEvent", &EventTriggerBehaviourBase::CustomEvent); }
 
 protected:
     void Start() override;

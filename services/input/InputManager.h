@@ -96,6 +96,7 @@ public:
         v("m_fxIngameClick", m_fxIngameClick);
         v("m_fxOutgameClick", m_fxOutgameClick);
         v("m_lockType", m_lockType);
+        v("OnClicked", OnClicked);
     }
 
 protected:

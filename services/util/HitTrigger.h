@@ -32,7 +32,11 @@ public:
         v("ActiveTag", ActiveTag);
         v("triggerDelay", triggerDelay);
         v("exitDelay", exitDelay);
+        v("onTrigger", onTrigger);
+        v("onExit", onExit);
+        v("onStay", onStay);
     }
+    static void Bind(Platform::BindTable& b) { b("Reset", &HitTrigger::Reset); }
 
     void OnTriggerEnter2D(Platform::Collider2D* other) override { OnAreaEnter(other); }
     void OnTriggerExit2D(Platform::Collider2D* other) override { OnAreaExit(other); }

@@ -30,6 +30,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("settingsInline", settingsInline);
+        v("settings", settings);
     }
 
 protected:

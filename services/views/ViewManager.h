@@ -57,6 +57,9 @@ public:
         v("m_debugView", m_debugView);
         v("m_debugCanvas", m_debugCanvas);
         v("KeepPanoramic", KeepPanoramic);
+        v("BlurRadius_BokehTarget", BlurRadius_BokehTarget);
+        v("RTDownScale_BokehTarget", RTDownScale_BokehTarget);
+        v("RTDownScale_Init", RTDownScale_Init);
     }
 
     // For building the views in code (tests, tools): the camera and canvas drawing the images.

@@ -14,31 +14,31 @@ void AnimationEventReciever::Awake() {
 void AnimationEventReciever::Init() {
     if (m_initialised) return;
     m_initialised = true;
-    for (auto& entry : Recievables) {
+    for (size_t i = 0; i < Recievables.size(); ++i) {
+        const std::string& key = Recievables[i].TriggerKey;
         // A key listed twice keeps its first event; the second is a content error.
-        if (!m_events.emplace(entry.TriggerKey, &entry.OnTrigger).second)
-            Platform::Log::Error("[AnimationEventReciever] Duplicate trigger key: " + entry.TriggerKey, Owner());
+        if (!m_events.emplace(key, i).second)
+            Platform::Log::Error("[AnimationEventReciever] Duplicate trigger key: " + key, Owner());
     }
+}
+
+Platform::Event<>* AnimationEventReciever::EventOf(const std::string& key) {
+    Init();
+    auto it = m_events.find(key);
+    // The entry may have been taken out of the list since; its key then no longer matches.
+    if (it == m_events.end() || it->second >= Recievables.size() || Recievables[it->second].TriggerKey != key) {
+        Platform::Log::Error("Not find the event of key", Owner());
+        return nullptr;
+    }
+    return &Recievables[it->second].OnTrigger;
 }
 
 void AnimationEventReciever::Trigger(const std::string& key) {
-    Init();
-    auto it = m_events.find(key);
-    if (it == m_events.end()) {
-        Platform::Log::Error("Not find the event of key", Owner());
-        return;
-    }
-    it->second->Invoke();
+    if (Platform::Event<>* e = EventOf(key)) e->Invoke();
 }
 
 void AnimationEventReciever::AddListener(const std::string& key, std::function<void()> callback) {
-    Init();
-    auto it = m_events.find(key);
-    if (it == m_events.end()) {
-        Platform::Log::Error("Not find the event of key", Owner());
-        return;
-    }
-    it->second->AddLambda(std::move(callback));
+    if (Platform::Event<>* e = EventOf(key)) e->AddLambda(std::move(callback));
 }
 
 void AnimationEventReciever::OnDestroy() {

@@ -18,6 +18,7 @@ struct AnimationCombineEvent {
     template <class V>
     void Reflect(V& v) {
         v("TriggerKey", TriggerKey);
+        v("OnTrigger", OnTrigger);
     }
 };
 
@@ -33,6 +34,7 @@ public:
     void Reflect(V& v) {
         v("Recievables", Recievables);
     }
+    static void Bind(Platform::BindTable& b) { b("Trigger", &AnimationEventReciever::Trigger); }
 
 protected:
     void Awake() override;
@@ -40,8 +42,10 @@ protected:
 
 private:
     void Init();
+    Platform::Event<>* EventOf(const std::string& key);
 
-    std::map<std::string, Platform::Event<>*> m_events;
+    // Key -> position in Recievables (never a pointer into it: the list may grow).
+    std::map<std::string, size_t> m_events;
     bool m_initialised = false;
 };
 

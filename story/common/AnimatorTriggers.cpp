@@ -15,16 +15,19 @@ IAnimatorValueParameters* FindAnimatorParameters(const Platform::Component& near
 
 void AnimatorParamTrigger::Awake() {
     Behaviour::Awake();
-    m_animator = FindAnimatorParameters(*this);
-    m_animatorComponent = dynamic_cast<Platform::Component*>(m_animator);
+    m_animatorComponent = dynamic_cast<Platform::Component*>(FindAnimatorParameters(*this));
+}
+
+IAnimatorValueParameters* AnimatorParamTrigger::Animator() const {
+    return dynamic_cast<IAnimatorValueParameters*>(m_animatorComponent.Get());
 }
 
 void AnimatorParamTrigger::SetFloat(float value) {
-    if (m_animatorComponent) m_animator->SetFloat(ParameterName, value);
+    if (auto* a = Animator()) a->SetFloat(ParameterName, value);
 }
 
 void AnimatorParamTrigger::SetBool(bool flag) {
-    if (m_animatorComponent) m_animator->SetBool(ParameterName, flag);
+    if (auto* a = Animator()) a->SetBool(ParameterName, flag);
 }
 
 void AnimatorRandomTrigger::SetAnimatorTrigger() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/BoundOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -33,12 +34,18 @@ public:
     void Reflect(V& v) {
         v("ParameterName", ParameterName);
     }
+    static void Bind(Platform::BindTable& b) {
+        b("SetFloat", &AnimatorParamTrigger::SetFloat);
+        b("SetBool", &AnimatorParamTrigger::SetBool);
+        b("Test", &AnimatorParamTrigger::Test);
+    }
 
 protected:
     void Awake() override;
 
 private:
-    IAnimatorValueParameters* m_animator = nullptr;
+    IAnimatorValueParameters* Animator() const;
+    // The state machine, held weakly: it may go before this component.
     Platform::Ref<Platform::Component> m_animatorComponent;
 };
 
@@ -60,6 +67,7 @@ public:
         v("animator", animator);
         v("paramName", paramName);
     }
+    static void Bind(Platform::BindTable& b) { b("SetAnimatorTrigger", &AnimatorRandomTrigger::SetAnimatorTrigger); }
 };
 
 }  // namespace Tovasi

@@ -25,6 +25,7 @@ public:
     void Reflect(V& v) {
         v("renderers", renderers);
     }
+    static void Bind(Platform::BindTable& b) { b("SetAlpha", &ParticleFadeBase::SetAlpha); }
 
 private:
     bool HasColor(const Platform::ParticleSystemRenderer& r) const;
@@ -47,6 +48,10 @@ public:
         v("FadeIn", FadeIn);
         v("Time", Time);
         v("MaxAlpha", MaxAlpha);
+    }
+    static void Bind(Platform::BindTable& b) {
+        b("CrossFade", &ParticleCrossFade::CrossFade);
+        b("SetAlpha", &ParticleCrossFade::SetAlpha);
     }
 };
 

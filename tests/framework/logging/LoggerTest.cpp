@@ -9,6 +9,7 @@
 #include "platform/core/Reset.h"
 #include "platform/device/Application.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
 #include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +125,23 @@ TEST_F(LoggerTest, DamagedStoredChoicesKeepTheAuthoredTable) {
     EXPECT_TRUE(log.Contains("stored channel table unreadable", LogLevel::Error));
     EXPECT_TRUE(s->IsEnabled(LogType::Resource));
     EXPECT_EQ(Logger::Setting(), s);
+}
+
+// Groups are authored with their channel numbers as object keys; a key that is no number is
+// logged and left out, and switching the groups reaches every channel they list.
+TEST_F(LoggerTest, AuthoredGroupsListTheirChannelsByNumber) {
+    Platform::Resources::SetContentRoot(TOVASI_TEST_FIXTURES "/framework");
+    Platform::LogCapture log;
+    auto s = Platform::Resources::Load<LoggerSettings>("Logging/LoggerGroups");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->GroupModels.size(), 1u);
+    EXPECT_EQ(s->GroupModels[0].Fields, (std::map<int, std::string>{{10000, "AssetBundle"}, {10001, "Resource"}}));
+    EXPECT_TRUE(log.Contains("key 'ten' is not an integer", LogLevel::Warning));
+    EXPECT_EQ(log.Count("", LogLevel::Warning), 1);
+    s->SetEnabled(true, false);
+    EXPECT_TRUE(s->IsEnabled(LogType::AssetBundle));
+    EXPECT_TRUE(s->IsEnabled(LogType::Resource));
+    EXPECT_EQ(Platform::JsonUtility::ToJsonValue(s->GroupModels[0])["Fields"]["10001"], "Resource");
 }
 
 }  // namespace

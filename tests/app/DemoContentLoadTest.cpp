@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/IntroLoopPlayer.h"
+#include "platform/core/Reset.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "services/input/InputSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The resource path of a file under "Resources/" without its ending.
+std::string ResourcePath(const fs::path& resources, const fs::path& file, const std::string& ending) {
+    std::string rel = fs::relative(file, resources).generic_string();
+    return rel.substr(0, rel.size() - ending.size());
+}
+
+// Assets that name no type, with the type the game loads them as.
+struct UntypedAsset {
+    const char* path;
+    bool (*load)(const std::string& path);
+};
+template <class T>
+bool LoadAs(const std::string& path) {
+    return Platform::Resources::Load<T>(path) != nullptr;
+}
+const UntypedAsset kUntyped[] = {
+    {"Settings/InputSetting", &LoadAs<Tovasi::Inputs::InputSettings>},
+    {"Audio/MainMixer", &LoadAs<Platform::AudioMixer>},
+    {"Audio/Music/Title_Set", &LoadAs<Platform::IntroLoopAudio>},
+    {"Audio/Music/Chapter1_Set", &LoadAs<Platform::IntroLoopAudio>},
+    {"Audio/Music/Chapter1_Strings_Set", &LoadAs<Platform::IntroLoopAudio>},
+};
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every scene, template, settings asset and clip of the bundled demo loads without a single
+// warning or error: unknown fields, unknown types, broken references and bad values all log.
+TEST(DemoContentLoadTest, EverySceneTemplateAndSettingLoadsWithoutAWarning) {
+    Platform::Reset();
+    const fs::path root = TOVASI_SOURCE_DIR "/content/demo";
+    Platform::Resources::SetContentRoot(root.string());
+    const fs::path resources = root / "Resources";
+
+    Platform::LogCapture log;
+    int loaded = 0;
+    std::vector<std::string> failed;
+    for (const auto& entry : fs::recursive_directory_iterator(resources)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        if (EndsWith(name, ".prefab.json")) {
+            std::string path = ResourcePath(resources, entry.path(), ".prefab.json");
+            if (Platform::Resources::Load<Platform::Prefab>(path))
+                ++loaded;
+            else
+                failed.push_back(path);
+        } else if (EndsWith(name, ".clip.json")) {
+            std::string path = ResourcePath(resources, entry.path(), ".clip.json");
+            if (Platform::Resources::Load<Platform::AudioClip>(path))
+                ++loaded;
+            else
+                failed.push_back(path);
+        } else if (EndsWith(name, ".json")) {
+            // A settings asset names its type; it is read as that type.
+            std::string path = ResourcePath(resources, entry.path(), ".json");
+            Platform::Json j;
+            auto text = Platform::Resources::ReadText(entry.path().string());
+            ASSERT_TRUE(text && Platform::JsonUtility::Parse(*text, j) && j.is_object()) << path;
+            const Platform::AssetTypeInfo* type = j.contains("$type") && j["$type"].is_string()
+                                                      ? Platform::AssetTypes::FindByName(j["$type"].get<std::string>())
+                                                      : nullptr;
+            if (!type) {
+                bool known = false;
+                for (const auto& u : kUntyped)
+                    if (path == u.path) {
+                        known = true;
+                        if (u.load(path))
+                            ++loaded;
+                        else
+                            failed.push_back(path);
+                    }
+                if (!known) failed.push_back(path + " (names no registered type)");
+                continue;
+            }
+            auto asset = Platform::Resources::LoadJsonAsset(path, *type->type, type->create, type->read,
+                                                            [](Platform::Asset*) { return true; });
+            if (asset && typeid(*asset) == *type->type)
+                ++loaded;
+            else
+                failed.push_back(path);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(root / "Scenes")) {
+        std::string name = entry.path().filename().string();
+        if (!EndsWith(name, ".scene.json")) continue;
+        name = name.substr(0, name.size() - std::string(".scene.json").size());
+        if (Platform::SceneManager::LoadScene(name, Platform::LoadSceneMode::Additive))
+            ++loaded;
+        else
+            failed.push_back(name);
+    }
+
+    EXPECT_GT(loaded, 40);
+    for (const auto& f : failed) ADD_FAILURE() << "not loaded: " << f;
+    for (const auto& [level, line] : log.lines) EXPECT_LT(level, Platform::LogLevel::Warning) << line;
+    Platform::Reset();
+}
+
+}  // namespace
