@@ -580,7 +580,8 @@ void Sequence::MoveTo(double time) {
     if (time >= from) {
         // Timeline order: the move stops at every callback and every tween end it crosses, and
         // at each stop items run by insertion.
-        std::vector<double> stops;
+        std::vector<double> stops = std::move(m_stops);  // reused: no allocation per frame
+        stops.clear();
         for (const Item& it : m_items) {
             double at = it.tween ? static_cast<double>(it.start) + ItemLength(it) : static_cast<double>(it.start);
             if (at > from && at < time) stops.push_back(at);
@@ -593,10 +594,7 @@ void Sequence::MoveTo(double time) {
             for (size_t i = 0; i < m_items.size() && m_active; ++i) {
                 Item& it = m_items[i];
                 if (!it.tween) {
-                    if (it.start > prev && it.start <= stop) {
-                        TweenCallback fn = it.callback;
-                        Fire(fn, silent);
-                    }
+                    if (it.start > prev && it.start <= stop) Fire(it.callback, silent);
                     continue;
                 }
                 if (stop < it.start) continue;
@@ -609,6 +607,7 @@ void Sequence::MoveTo(double time) {
             prev = stop;
             m_timelineTime = stop;
         }
+        m_stops = std::move(stops);
     } else {
         for (size_t k = m_items.size(); k-- > 0 && m_active;) {
             Item& it = m_items[k];

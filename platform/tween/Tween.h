@@ -418,6 +418,7 @@ private:
     std::vector<Item> m_items;
     float m_lastStart = 0;
     double m_timelineTime = -1;  // -1: nothing reached yet in this loop
+    std::vector<double> m_stops;
     int m_appliedLoop = 0;
 };
 
