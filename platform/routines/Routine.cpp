@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -66,7 +68,8 @@ struct InvokeEntry {
 struct RunnerState {
     std::vector<std::shared_ptr<RoutineState>> active;
     std::vector<InvokeEntry> invokes;
-    bool endOfFramePassed = false;  // the current frame's end-of-frame pass has run
+    uint64_t endOfFrameDoneFrame = UINT64_MAX;  // the frame whose end-of-frame pass has run
+    RoutineState* current = nullptr;            // the routine being resumed
     int running = 0;
 };
 
@@ -107,7 +110,10 @@ void Resume(const std::shared_ptr<RoutineState>& keep) {
     if (s->done || s->stopped || !s->handle) return;
     s->wait = RoutineWait::None;
     s->running = true;
+    RoutineState* outer = R().current;
+    R().current = s;
     s->handle.resume();
+    R().current = outer;
     s->running = false;
     if (s->stopped) {
         s->done = true;
@@ -203,12 +209,18 @@ static Routine::WaitAwaiter SetWait(RoutineState* s, RoutineWait w) {
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) { return SetWait(state, RoutineWait::Frame); }
+static float FiniteWait(float seconds) {
+    if (std::isfinite(seconds)) return seconds;
+    Log::Warning("Routine: a wait that is not a finite number of seconds ends at once");
+    return 0;
+}
+
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
-    state->until = Time::GameTime() + w.seconds;
+    state->until = Time::GameTime() + FiniteWait(w.seconds);
     return SetWait(state, RoutineWait::Seconds);
 }
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    state->until = Time::RealtimeSinceStartup() + w.seconds;
+    state->until = Time::RealtimeSinceStartup() + FiniteWait(w.seconds);
     return SetWait(state, RoutineWait::RealSeconds);
 }
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitFrames w) {
@@ -216,17 +228,23 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(WaitFrames w) {
     state->resumeFrame = Time::FrameCount() + static_cast<uint64_t>(std::max(1, w.frames));
     return a;
 }
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
-    state->predicate = std::move(w.predicate);
+Routine::WaitAwaiter Routine::promise_type::await_transform(const WaitUntil& w) {
+    state->predicate = w.predicate;
     return SetWait(state, RoutineWait::Predicate);
 }
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
-    state->predicate = std::move(w.predicate);
+Routine::WaitAwaiter Routine::promise_type::await_transform(const WaitWhile& w) {
+    state->predicate = w.predicate;
     return SetWait(state, RoutineWait::PredicateWhile);
+}
+Routine::WaitAwaiter Routine::promise_type::AwaitCondition(std::function<bool()> predicate) {
+    state->predicate = std::move(predicate);
+    return SetWait(state, RoutineWait::Predicate);
 }
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
     auto a = SetWait(state, RoutineWait::EndOfFrame);
-    state->resumeFrame = (Engine::InFrame() && !R().endOfFramePassed) ? Time::FrameCount() : NextFrameNumber();
+    // Awaited in input, Start, Update or a late hook: the end of this same frame.
+    bool thisFrame = Engine::InFrame() && R().endOfFrameDoneFrame != Time::FrameCount();
+    state->resumeFrame = thisFrame ? Time::FrameCount() : NextFrameNumber();
     return a;
 }
 Routine::WaitAwaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
@@ -311,6 +329,11 @@ void Routines::Stop(const RoutineHandle& handle) {
     if (auto s = handle.State()) StopState(s.get());
 }
 
+RoutineHandle Routines::Current() {
+    RoutineState* s = R().current;
+    return s ? RoutineHandle(s->self) : RoutineHandle();
+}
+
 void Routines::StopAll(const Behaviour* owner) {
     if (!owner) return;
     // Index walk: stopping never removes entries, and one started meanwhile is appended.
@@ -348,7 +371,6 @@ bool Routines::IsInvoking(const Behaviour* owner) {
 
 void Routines::RunFramePass() {
     auto& r = R();
-    r.endOfFramePassed = false;
     uint64_t frame = Time::FrameCount();
     // Index walk over the routines that stood when the pass began (no copy of the list: the
     // pass must stay cheap for many waiting routines). Entries are only removed by Prune.
@@ -410,7 +432,7 @@ void Routines::RunEndOfFramePass() {
             Resume(keep);
         }
     }
-    r.endOfFramePassed = true;
+    r.endOfFrameDoneFrame = frame;
     Prune();
 }
 
@@ -426,7 +448,8 @@ void Routines::ResetAll() {
     }
     old.clear();
     r.invokes.clear();
-    r.endOfFramePassed = false;
+    r.endOfFrameDoneFrame = UINT64_MAX;
+    r.current = nullptr;
 }
 
 }  // namespace Platform

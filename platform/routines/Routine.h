@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -25,11 +26,24 @@ struct WaitForSecondsRealtime {
 struct WaitFrames {
     int frames;
 };
+// Predicate waits are declared as named objects first, then awaited:
+//     WaitUntil opened{[door] { return door && door->IsOpen(); }};
+//     co_await opened;
+// g++ 12 destroys a lambda (or a wait holding one) made inside a `co_await` expression twice,
+// which frees its captures (a Ref, a shared_ptr, a string) twice. The inline form
+// `co_await WaitUntil{...}` is therefore refused at compile time.
 struct WaitUntil {
     std::function<bool()> predicate;
 };
 struct WaitWhile {
     std::function<bool()> predicate;
+};
+// A value `x` with a free `RoutineWaitCondition(x)` (found by argument lookup) answering a
+// predicate can be awaited: the routine goes on once the predicate holds. Tweens use it
+// (`co_await tween` resumes after the tween completed or was killed).
+template <class T>
+concept RoutineAwaitable = requires(const T& t) {
+    { RoutineWaitCondition(t) } -> std::convertible_to<std::function<bool()>>;
 };
 struct WaitForEndOfFrame {};
 
@@ -88,8 +102,16 @@ public:
         WaitAwaiter await_transform(WaitForSeconds w);
         WaitAwaiter await_transform(WaitForSecondsRealtime w);
         WaitAwaiter await_transform(WaitFrames w);
-        WaitAwaiter await_transform(WaitUntil w);
-        WaitAwaiter await_transform(WaitWhile w);
+        WaitAwaiter await_transform(const WaitUntil& w);
+        WaitAwaiter await_transform(const WaitWhile& w);
+        // Inline predicate waits: name the wait first (see WaitUntil).
+        WaitAwaiter await_transform(WaitUntil&&) = delete;
+        WaitAwaiter await_transform(WaitWhile&&) = delete;
+        template <RoutineAwaitable T>
+        WaitAwaiter await_transform(const T& value) {
+            return AwaitCondition(RoutineWaitCondition(value));
+        }
+        WaitAwaiter AwaitCondition(std::function<bool()> predicate);
         WaitAwaiter await_transform(WaitForEndOfFrame);
         WaitAwaiter await_transform(std::shared_ptr<AsyncOperation> op);
         template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
@@ -143,7 +165,10 @@ private:
 struct Routines {
     // Starts a routine hosted by `owner` (or by nobody: it then runs to its end).
     static RoutineHandle Start(Behaviour* owner, Routine routine);
+    // A routine may stop itself (Stop(Current())); it ends at its next wait.
     static void Stop(const RoutineHandle& handle);
+    // The routine running now (empty outside routines).
+    static RoutineHandle Current();
     static void StopAll(const Behaviour* owner);
     static int RunningCount();
 

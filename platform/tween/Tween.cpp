@@ -53,14 +53,25 @@ TweenPtr Tween::SetEase(EaseFunction curve) {
 }
 TweenPtr Tween::SetDelay(float seconds) {
     if (m_started) return shared_from_this();
-    m_delay = std::max(0.0f, seconds);
+    seconds = std::max(0.0f, FiniteOrZero(seconds, "delay"));
+    if (m_parent) {
+        // Nested: the delay moves the tween's place on the timeline.
+        if (!m_parent->m_started) m_parent->ChildLengthChanged(this, seconds);
+        return shared_from_this();
+    }
+    m_delay = seconds;
     m_delayComplete = false;
     return shared_from_this();
 }
 TweenPtr Tween::SetLoops(int loops, LoopType type) {
     if (m_started) return shared_from_this();
+    if (m_parent && loops < 0) {
+        Log::Warning("Sequence: an endless tween is played once inside a sequence");
+        loops = 1;
+    }
     m_loops = loops < 0 ? -1 : std::max(1, loops);
     m_loopType = type;
+    NotifyLengthChanged();
     return shared_from_this();
 }
 TweenPtr Tween::SetAutoKill(bool autoKill) {
@@ -72,7 +83,15 @@ TweenPtr Tween::SetRelative(bool relative) {
     return shared_from_this();
 }
 TweenPtr Tween::SetSpeedBased(bool speedBased) {
-    if (!m_started) m_speedBased = speedBased;
+    if (m_started) return shared_from_this();
+    if (m_parent) {
+        if (speedBased && !m_speedBased) {
+            ResolveSpeedDuration();
+            NotifyLengthChanged();
+        }
+        return shared_from_this();
+    }
+    m_speedBased = speedBased;
     return shared_from_this();
 }
 TweenPtr Tween::SetUpdate(bool independentUpdate) {
@@ -86,6 +105,7 @@ TweenPtr Tween::SetTarget(const void* target) {
 TweenPtr Tween::SetTarget(const Trackable* target) {
     m_target = target;
     m_targetLife = target ? target->Life() : nullptr;
+    m_targetObject = dynamic_cast<const Object*>(target);
     return shared_from_this();
 }
 TweenPtr Tween::SetLink(const Trackable* object) {
@@ -130,7 +150,38 @@ void Tween::Register() {
 void Tween::Fire(const TweenCallback& fn, bool silent) {
     if (silent || !fn) return;
     TweenCallback copy = fn;  // the callback may replace itself
-    copy();
+    // One failing callback must not stop the rest: a later unlock in the same sequence still runs.
+    const Object* context = m_targetLife && m_targetLife->alive ? m_targetObject : nullptr;
+    try {
+        copy();
+    } catch (const std::exception& ex) {
+        Log::Exception(std::string("Tween callback: ") + ex.what(), context);
+    } catch (...) {
+        Log::Exception("Tween callback: unknown failure", context);
+    }
+}
+
+float Tween::FiniteOrZero(float value, const char* what) {
+    if (std::isfinite(value)) return value;
+    Log::Warning(std::string("Tween: a ") + what + " that is not a finite number is taken as 0");
+    return 0;
+}
+
+bool Tween::CheckLink() {
+    if (!m_active) return false;
+    if (IsLinkAlive()) return true;
+    // Killed without completing. A nested one is dropped from its sequence's run; the sequence
+    // itself goes on to its end.
+    TweenPtr keep = shared_from_this();
+    m_active = false;
+    m_playing = false;
+    OnKilled();
+    Fire(m_onKill, false);
+    return false;
+}
+
+void Tween::NotifyLengthChanged() {
+    if (m_parent && !m_parent->m_started) m_parent->ChildLengthChanged(this, 0);
 }
 
 bool Tween::IsLinkAlive() const {
@@ -162,8 +213,26 @@ void Tween::DoStartup(bool silent) {
 }
 
 void Tween::GotoFull(double to, bool silent) {
-    if (!m_active) return;
+    if (!CheckLink()) return;
+    if (m_moving) {
+        m_hasPendingMove = true;
+        m_pendingTo = to;
+        m_pendingSilent = silent;
+        return;
+    }
     TweenPtr keep = shared_from_this();
+    m_moving = true;
+    GotoOnce(to, silent);
+    while (m_hasPendingMove && m_active) {
+        m_hasPendingMove = false;
+        GotoOnce(m_pendingTo, m_pendingSilent);
+    }
+    m_hasPendingMove = false;
+    m_moving = false;
+}
+
+void Tween::GotoOnce(double to, bool silent) {
+    if (!m_active) return;
     bool outerSilent = m_silentNow;
     m_silentNow = silent;
     struct Restore {
@@ -225,10 +294,7 @@ void Tween::GotoFull(double to, bool silent) {
 
 void Tween::EngineUpdate(float scaledDelta, float unscaledDelta) {
     if (!m_active || !m_playing || m_parent) return;
-    if (!IsLinkAlive()) {
-        Kill();
-        return;
-    }
+    if (!CheckLink()) return;
     float dt = (m_independent ? unscaledDelta : scaledDelta) * m_timeScale;
     if (!m_delayComplete) {
         m_elapsedDelay += dt;
@@ -242,7 +308,9 @@ void Tween::EngineUpdate(float scaledDelta, float unscaledDelta) {
 }
 
 void Tween::Play() {
-    if (!m_active || m_playing) return;
+    if (!m_active) return;
+    m_playedEarly = true;
+    if (m_playing) return;
     m_playing = true;
     if (m_started) Fire(m_onPlay, false);
 }
@@ -261,7 +329,7 @@ void Tween::TogglePause() {
 }
 
 void Tween::Complete(bool withCallbacks) {
-    if (!m_active) return;
+    if (!CheckLink()) return;
     if (m_parent) {
         Log::Warning("Tween.Complete: this tween is nested in a sequence; complete the sequence instead");
         return;
@@ -292,7 +360,7 @@ void Tween::Kill(bool complete) {
         return;
     }
     TweenPtr keep = shared_from_this();
-    if (complete) {
+    if (complete && IsLinkAlive()) {
         Complete(true);
         if (!m_active) return;
     }
@@ -303,11 +371,13 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Rewind(bool includeDelay) {
-    if (!m_active) return;
+    if (!CheckLink()) return;
     m_playing = false;
     if (m_started) {
         GotoFull(0, true);
+        if (!m_active) return;
         m_complete = false;
+        OnRewound();
     }
     if (includeDelay) {
         m_elapsedDelay = 0;
@@ -317,13 +387,14 @@ void Tween::Rewind(bool includeDelay) {
 }
 
 void Tween::Restart(bool includeDelay) {
-    if (!m_active) return;
+    if (!CheckLink()) return;
     Rewind(includeDelay);
     Play();
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
-    if (!m_active) return;
+    if (!CheckLink()) return;
+    seconds = FiniteOrZero(seconds, "position");
     m_delayComplete = true;
     m_elapsedDelay = m_delay;
     GotoFull(seconds, false);
@@ -406,8 +477,24 @@ bool Sequence::Adopt(const TweenPtr& tween) {
     }
     tween->m_parent = this;
     tween->m_playing = true;
+    if (tween->m_speedBased) tween->ResolveSpeedDuration();
     tween->m_speedBased = false;
     return true;
+}
+
+bool Sequence::Refuse(const char* what) const {
+    if (!m_started) return false;
+    Log::Warning(std::string("Sequence: ") + what + " cannot be added once the sequence has started");
+    return true;
+}
+
+void Sequence::ChildLengthChanged(const Tween* child, float addedDelay) {
+    for (auto& it : m_items) {
+        if (it.tween.get() != child) continue;
+        it.start += addedDelay;
+        m_duration = std::max(m_duration, it.start + ItemLength(it));
+    }
+    NotifyLengthChanged();
 }
 
 float Sequence::ItemLength(const Item& item) const { return item.tween ? item.tween->Duration(true) : 0.0f; }
@@ -420,6 +507,7 @@ SequencePtr Sequence::Append(const TweenPtr& tween) {
     tween->m_delayComplete = true;
     m_duration = std::max(m_duration, it.start + ItemLength(it));
     m_items.push_back(std::move(it));
+    NotifyLengthChanged();
     return Self();
 }
 
@@ -427,13 +515,14 @@ SequencePtr Sequence::Join(const TweenPtr& tween) { return Insert(m_lastStart, t
 
 SequencePtr Sequence::Insert(float atPosition, const TweenPtr& tween) {
     if (!Adopt(tween)) return Self();
-    atPosition = std::max(0.0f, atPosition);
+    atPosition = std::max(0.0f, FiniteOrZero(atPosition, "position"));
     m_lastStart = atPosition;
     Item it{atPosition + tween->m_delay, tween, {}};
     tween->m_delay = 0;
     tween->m_delayComplete = true;
     m_duration = std::max(m_duration, it.start + ItemLength(it));
     m_items.push_back(std::move(it));
+    NotifyLengthChanged();
     return Self();
 }
 
@@ -447,35 +536,40 @@ SequencePtr Sequence::Prepend(const TweenPtr& tween) {
     m_items.insert(m_items.begin(), std::move(it));
     m_duration += len;
     m_lastStart = 0;
+    NotifyLengthChanged();
     return Self();
 }
 
 SequencePtr Sequence::AppendInterval(float seconds) {
-    if (!m_started) m_duration += std::max(0.0f, seconds);
+    if (Refuse("an interval")) return Self();
+    m_duration += std::max(0.0f, FiniteOrZero(seconds, "interval"));
+    NotifyLengthChanged();
     return Self();
 }
 
 SequencePtr Sequence::PrependInterval(float seconds) {
-    if (m_started) return Self();
-    seconds = std::max(0.0f, seconds);
+    if (Refuse("an interval")) return Self();
+    seconds = std::max(0.0f, FiniteOrZero(seconds, "interval"));
     for (auto& it : m_items) it.start += seconds;
     m_duration += seconds;
     m_lastStart += seconds;
+    NotifyLengthChanged();
     return Self();
 }
 
 SequencePtr Sequence::AppendCallback(TweenCallback fn) { return InsertCallback(m_duration, std::move(fn)); }
 
 SequencePtr Sequence::InsertCallback(float atPosition, TweenCallback fn) {
-    if (m_started || !fn) return Self();
-    atPosition = std::max(0.0f, atPosition);
+    if (Refuse("a callback") || !fn) return Self();
+    atPosition = std::max(0.0f, FiniteOrZero(atPosition, "position"));
     m_items.push_back(Item{atPosition, nullptr, std::move(fn)});
     m_duration = std::max(m_duration, atPosition);
+    NotifyLengthChanged();
     return Self();
 }
 
 SequencePtr Sequence::PrependCallback(TweenCallback fn) {
-    if (m_started || !fn) return Self();
+    if (Refuse("a callback") || !fn) return Self();
     m_items.insert(m_items.begin(), Item{0, nullptr, std::move(fn)});
     return Self();
 }
@@ -484,18 +578,36 @@ void Sequence::MoveTo(double time) {
     double from = m_timelineTime;
     bool silent = m_silentNow;
     if (time >= from) {
-        for (size_t i = 0; i < m_items.size() && m_active; ++i) {
-            Item& it = m_items[i];
-            if (!it.tween) {
-                if (it.start > from && it.start <= time) Fire(it.callback, silent);
-                continue;
-            }
-            if (time < it.start) continue;
-            Tween* tw = it.tween.get();
-            double local = std::min(time - it.start, static_cast<double>(ItemLength(it)));
-            if (tw->m_started && tw->m_fullPosition == local && (tw->m_complete || local > 0)) continue;
-            tw->GotoFull(local, silent);
+        // Timeline order: the move stops at every callback and every tween end it crosses, and
+        // at each stop items run by insertion.
+        std::vector<double> stops = std::move(m_stops);  // reused: no allocation per frame
+        stops.clear();
+        for (const Item& it : m_items) {
+            double at = it.tween ? static_cast<double>(it.start) + ItemLength(it) : static_cast<double>(it.start);
+            if (at > from && at < time) stops.push_back(at);
         }
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        stops.push_back(time);
+        double prev = from;
+        for (double stop : stops) {
+            for (size_t i = 0; i < m_items.size() && m_active; ++i) {
+                Item& it = m_items[i];
+                if (!it.tween) {
+                    if (it.start > prev && it.start <= stop) Fire(it.callback, silent);
+                    continue;
+                }
+                if (stop < it.start) continue;
+                Tween* tw = it.tween.get();
+                double local = std::min(stop - it.start, static_cast<double>(ItemLength(it)));
+                if (tw->m_started && tw->m_fullPosition == local && (tw->m_complete || local > 0)) continue;
+                tw->GotoFull(local, silent);
+            }
+            if (!m_active) break;
+            prev = stop;
+            m_timelineTime = stop;
+        }
+        m_stops = std::move(stops);
     } else {
         for (size_t k = m_items.size(); k-- > 0 && m_active;) {
             Item& it = m_items[k];
@@ -543,6 +655,12 @@ void Sequence::ApplyState(int loopIndex, float position, bool /*forward*/) {
     MoveTo(t);
 }
 
+void Sequence::OnRewound() {
+    RewindChildren();
+    m_timelineTime = -1;
+    m_appliedLoop = 0;
+}
+
 void Sequence::OnKilled() {
     for (auto& it : m_items) {
         if (!it.tween || !it.tween->m_active) continue;
@@ -586,6 +704,9 @@ void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
             t->EngineUpdate(scaledDelta, unscaledDelta);
         } catch (const std::exception& ex) {
             Log::Exception(std::string("Tween update: ") + ex.what());
+            t->Kill();
+        } catch (...) {
+            Log::Exception("Tween update: unknown failure");
             t->Kill();
         }
     }

@@ -43,7 +43,11 @@ using TweenCallback = std::function<void()>;
 // - Kill fires OnKill only, also after a normal completion (auto-kill) and for tweens nested in a
 //   killed sequence; a killed handle reads IsActive() false;
 // - a tween linked to an object (SetLink), or made for a target that is destroyed, is killed
-//   with it.
+//   with it; every move (update, Complete, Kill(true), Rewind, Restart, Goto, and a sequence
+//   moving its nested tweens) checks the link first, so nothing writes through a dead target;
+// - Play() on a tween made this frame lets it update in this frame's tween pass;
+// - a callback that throws is logged with the tween's target and the tween goes on;
+// - a duration, delay or position that is not a finite number is refused with a warning (0).
 // Settings return the handle so they chain: tween->SetEase(Ease::OutQuad)->SetDelay(0.2f).
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -61,7 +65,8 @@ public:
     TweenPtr SetAutoKill(bool autoKill = true);
     // The end value counts from the start value.
     TweenPtr SetRelative(bool relative = true);
-    // Duration given as units per second (distance / speed); not inside sequences.
+    // Duration given as units per second (distance / speed); inside a sequence the distance is
+    // measured from the value when the tween is added.
     TweenPtr SetSpeedBased(bool speedBased = true);
     // Unscaled time (true) or game time (false, the default).
     TweenPtr SetUpdate(bool independentUpdate);
@@ -102,7 +107,8 @@ public:
 
     // ---- state ----
     bool IsActive() const { return m_active; }
-    bool IsPlaying() const { return m_active && m_playing; }
+    // A completed tween kept alive (no auto-kill) is not playing.
+    bool IsPlaying() const { return m_active && m_playing && !m_complete; }
     bool IsComplete() const { return m_complete; }
     bool IsInitialized() const { return m_started; }
     bool IsNested() const { return m_parent != nullptr; }
@@ -126,7 +132,7 @@ public:
 
     // Engine internals.
     void EngineUpdate(float scaledDelta, float unscaledDelta);
-    bool ShouldSkipThisFrame(uint64_t frame) const { return frame == m_createdFrame; }
+    bool ShouldSkipThisFrame(uint64_t frame) const { return !m_playedEarly && frame == m_createdFrame; }
     void KillSilently();
 
 protected:
@@ -143,11 +149,28 @@ protected:
     // For From(): applies the given value at once.
     virtual void PrepareFrom() {}
     virtual void OnKilled() {}
+    // After a rewind: a sequence crosses its time-0 callbacks again.
+    virtual void OnRewound() {}
+    // Speed based inside a sequence: the duration from the current value (see SetSpeedBased).
+    virtual void ResolveSpeedDuration() {}
+    // The nested tween's length changed before its sequence started.
+    void NotifyLengthChanged();
+    // The link or the target died: killed without touching the target. Answers false then.
+    bool CheckLink();
 
     float EasedAt(float position) const;
+    static float FiniteOrZero(float value, const char* what);
     // Moves to `full` seconds (delay excluded). Handles loops, callbacks, completion.
     void GotoFull(double full, bool silent);
+    void GotoOnce(double full, bool silent);
     bool m_silentNow = false;
+    // Re-entrant moves (a callback completing its own tween or its sequence) are queued and
+    // run after the move in progress, so no callback fires twice.
+    bool m_moving = false;
+    bool m_hasPendingMove = false;
+    double m_pendingTo = 0;
+    bool m_pendingSilent = false;
+    bool m_playedEarly = false;
     void DoStartup(bool silent);
     void Fire(const TweenCallback& fn, bool silent);
     void Register();
@@ -170,6 +193,7 @@ protected:
     const void* m_target = nullptr;
     std::shared_ptr<LifeToken> m_link;
     std::shared_ptr<LifeToken> m_targetLife;
+    const Object* m_targetObject = nullptr;  // for logs, while m_targetLife is alive
     std::string m_id;
 
     TweenCallback m_onStart, m_onPlay, m_onPause, m_onUpdate, m_onStepComplete, m_onComplete, m_onKill, m_onRewind;
@@ -187,6 +211,16 @@ protected:
     Sequence* m_parent = nullptr;
 };
 
+// `co_await tween` in a routine goes on once the tween has completed or was killed (a killed
+// tween never completes; the routine must not wait for it forever).
+inline std::function<bool()> RoutineWaitCondition(const TweenPtr& tween) {
+    std::weak_ptr<Tween> weak = tween;
+    return [weak] {
+        TweenPtr t = weak.lock();
+        return !t || !t->IsActive() || t->IsComplete();
+    };
+}
+
 // Interpolation of a value kind.
 template <class T>
 struct TweenValueTraits {
@@ -203,6 +237,19 @@ struct TweenValueTraits<float> {
     static float Delta(float a, float b) { return b - a; }
     static float Scale(float d, float s) { return d * s; }
     static float Distance(float a, float b) { return std::fabs(b - a); }
+};
+template <>
+struct TweenValueTraits<Vector4> {
+    static Vector4 Lerp(const Vector4& a, const Vector4& b, float t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    }
+    static Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+    static Vector4 Delta(const Vector4& a, const Vector4& b) { return {b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w}; }
+    static Vector4 Scale(const Vector4& d, float s) { return {d.x * s, d.y * s, d.z * s, d.w * s}; }
+    static float Distance(const Vector4& a, const Vector4& b) {
+        Vector4 d = Delta(a, b);
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w);
+    }
 };
 template <>
 struct TweenValueTraits<Color> {
@@ -242,7 +289,7 @@ public:
         t->m_getter = std::move(getter);
         t->m_setter = std::move(setter);
         t->m_endValue = endValue;
-        t->m_duration = duration;
+        t->m_duration = FiniteOrZero(duration, "duration");
         t->Register();
         return t;
     }
@@ -287,6 +334,13 @@ protected:
         }
     }
 
+    void ResolveSpeedDuration() override {
+        T start = m_hasFixedStart || !m_getter ? m_startValue : m_getter();
+        T end = m_relative ? TweenValueTraits<T>::Add(start, m_endValue) : m_endValue;
+        float dist = TweenValueTraits<T>::Distance(start, end);
+        m_duration = m_duration > 0 ? dist / m_duration : 0.0f;
+    }
+
     void ApplyProgress(float eased, int loopIndex) override {
         if (!m_setter) return;
         T start = m_startValue;
@@ -319,12 +373,16 @@ public:
 
     // At the end of the timeline.
     SequencePtr Append(const TweenPtr& tween);
-    // At the start of the last appended or inserted item.
+    // At the start of the last appended, joined or inserted tween. Intervals and callbacks do
+    // not move that start: AppendInterval(1)->Join(t) still runs t with the tween before the
+    // interval, as the camera moves (a focus joined by its zoom) are built.
     SequencePtr Join(const TweenPtr& tween);
     // At `atPosition` seconds.
     SequencePtr Insert(float atPosition, const TweenPtr& tween);
     // Before everything (all items move later).
     SequencePtr Prepend(const TweenPtr& tween);
+    // Intervals and callbacks are only taken before the sequence starts (refused with a warning
+    // afterwards).
     SequencePtr AppendInterval(float seconds);
     SequencePtr PrependInterval(float seconds);
     SequencePtr AppendCallback(TweenCallback fn);
@@ -339,6 +397,7 @@ protected:
     void Startup() override {}
     void ApplyState(int loopIndex, float position, bool forward) override;
     void OnKilled() override;
+    void OnRewound() override;
 
 private:
     struct Item {
@@ -348,7 +407,9 @@ private:
     };
     bool Adopt(const TweenPtr& tween);
     float ItemLength(const Item& item) const;
-    void Recompute();
+    // A nested tween's length grew before the start: the sequence covers it.
+    void ChildLengthChanged(const Tween* child, float addedDelay);
+    bool Refuse(const char* what) const;
     SequencePtr Self() { return std::static_pointer_cast<Sequence>(shared_from_this()); }
     // Moves the children from the last timeline time to `time`.
     void MoveTo(double time);
@@ -357,6 +418,7 @@ private:
     std::vector<Item> m_items;
     float m_lastStart = 0;
     double m_timelineTime = -1;  // -1: nothing reached yet in this loop
+    std::vector<double> m_stops;
     int m_appliedLoop = 0;
 };
 

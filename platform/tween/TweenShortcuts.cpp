@@ -92,13 +92,58 @@ std::shared_ptr<Tweener<Vector3>> Punch(Transform* t, Channel c, Vector3 punch, 
     return tw;
 }
 
-std::shared_ptr<Tweener<Vector3>> Path(Transform* t, bool local, std::vector<Vector3> waypoints, float duration) {
+std::shared_ptr<Tweener<Vector3>> Path(Transform* t, bool local, std::vector<Vector3> waypoints, float duration,
+                                       PathType type, int resolution) {
     if (!IsLive(t)) return nullptr;
     Vector3 last = waypoints.empty() ? Vector3{} : waypoints.back();
     auto tw = Make<Vector3>(t, PosGet(t, local), PosSet(t, local), last, duration);
     auto pts = std::make_shared<std::vector<Vector3>>(std::move(waypoints));
-    tw->SetEvaluator(
-        [pts](const Vector3& start, const Vector3&, float k) { return TweenMotion::AlongPath(start, *pts, k); });
+    if (type == PathType::CatmullRom && !pts->empty()) {
+        // The curve is sampled once for the start it is first asked from.
+        struct Curve {
+            bool built = false;
+            Vector3 start;
+            std::vector<Vector3> samples;
+        };
+        auto curve = std::make_shared<Curve>();
+        int res = std::max(1, resolution);
+        tw->SetEvaluator([pts, curve, res](const Vector3& start, const Vector3&, float k) {
+            if (!curve->built || !(curve->start == start)) {
+                std::vector<Vector3> all = TweenMotion::CatmullRomPoints(start, *pts, res);
+                curve->samples.assign(all.begin() + 1, all.end());
+                curve->start = start;
+                curve->built = true;
+            }
+            return TweenMotion::AlongPath(start, curve->samples, k);
+        });
+    } else {
+        tw->SetEvaluator(
+            [pts](const Vector3& start, const Vector3&, float k) { return TweenMotion::AlongPath(start, *pts, k); });
+    }
+    return tw;
+}
+
+std::shared_ptr<Tweener<Quaternion>> Rotate(Transform* t, bool local, Vector3 end, float duration, RotateMode mode) {
+    if (!IsLive(t)) return nullptr;
+    std::function<Quaternion()> get = [t, local] { return local ? t->LocalRotation() : t->Rotation(); };
+    std::function<void(const Quaternion&)> set = [t, local](const Quaternion& q) {
+        if (local)
+            t->SetLocalRotation(q);
+        else
+            t->SetRotation(q);
+    };
+    Quaternion endQ = Quaternion::Euler(end);
+    if (mode == RotateMode::WorldAxisAdd) endQ = endQ * get();
+    if (mode == RotateMode::LocalAxisAdd) endQ = get() * endQ;
+    auto tw = Make<Quaternion>(t, get, set, endQ, duration);
+    tw->SetEvaluator([end, mode, from = tw.get()](const Quaternion& start, const Quaternion& endValue, float k) {
+        // A From() tween swaps its ends: the Euler angles then come from the end value.
+        Vector3 e = from->IsFrom() ? endValue.EulerAngles() : end;
+        RotateMode m = from->IsFrom() && mode != RotateMode::FastBeyond360 ? RotateMode::Fast : mode;
+        if (m == RotateMode::WorldAxisAdd || m == RotateMode::LocalAxisAdd)
+            return Quaternion::SlerpUnclamped(start, endValue, k);
+        return TweenMotion::RotationAt(start, e, k, m);
+    });
     return tw;
 }
 
@@ -151,18 +196,20 @@ std::shared_ptr<Tweener<Quaternion>> DOLocalRotateQuaternion(Transform* t, Quate
     return Make<Quaternion>(
         t, [t] { return t->LocalRotation(); }, [t](const Quaternion& q) { t->SetLocalRotation(q); }, end, duration);
 }
-std::shared_ptr<Tweener<Quaternion>> DORotate(Transform* t, Vector3 end, float duration) {
-    return DORotateQuaternion(t, Quaternion::Euler(end), duration);
+std::shared_ptr<Tweener<Quaternion>> DORotate(Transform* t, Vector3 end, float duration, RotateMode mode) {
+    return Rotate(t, false, end, duration, mode);
 }
-std::shared_ptr<Tweener<Quaternion>> DOLocalRotate(Transform* t, Vector3 end, float duration) {
-    return DOLocalRotateQuaternion(t, Quaternion::Euler(end), duration);
+std::shared_ptr<Tweener<Quaternion>> DOLocalRotate(Transform* t, Vector3 end, float duration, RotateMode mode) {
+    return Rotate(t, true, end, duration, mode);
 }
 
-std::shared_ptr<Tweener<Vector3>> DOPath(Transform* t, std::vector<Vector3> w, float d) {
-    return Path(t, false, std::move(w), d);
+std::shared_ptr<Tweener<Vector3>> DOPath(Transform* t, std::vector<Vector3> w, float d, PathType type, PathMode,
+                                         int resolution) {
+    return Path(t, false, std::move(w), d, type, resolution);
 }
-std::shared_ptr<Tweener<Vector3>> DOLocalPath(Transform* t, std::vector<Vector3> w, float d) {
-    return Path(t, true, std::move(w), d);
+std::shared_ptr<Tweener<Vector3>> DOLocalPath(Transform* t, std::vector<Vector3> w, float d, PathType type, PathMode,
+                                              int resolution) {
+    return Path(t, true, std::move(w), d, type, resolution);
 }
 
 std::shared_ptr<Tweener<Vector3>> DOShakePosition(Transform* t, float d, Vector3 s, int v, float r, bool f) {
@@ -248,6 +295,41 @@ Vector3 TweenMotion::AlongPath(Vector3 start, const std::vector<Vector3>& waypoi
         prev = w;
     }
     return waypoints.back();
+}
+
+std::vector<Vector3> TweenMotion::CatmullRomPoints(Vector3 start, const std::vector<Vector3>& waypoints,
+                                                   int resolution) {
+    std::vector<Vector3> p;
+    p.reserve(waypoints.size() + 1);
+    p.push_back(start);
+    p.insert(p.end(), waypoints.begin(), waypoints.end());
+    std::vector<Vector3> out{start};
+    if (p.size() < 2) return out;
+    resolution = std::max(1, resolution);
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        // The ends are mirrored so the curve leaves the first point and reaches the last one
+        // heading along their segments.
+        Vector3 p0 = i == 0 ? p[0] + (p[0] - p[1]) : p[i - 1];
+        Vector3 p1 = p[i], p2 = p[i + 1];
+        Vector3 p3 = i + 2 < p.size() ? p[i + 2] : p[i + 1] + (p[i + 1] - p[i]);
+        for (int k = 1; k <= resolution; ++k) {
+            float u = static_cast<float>(k) / static_cast<float>(resolution);
+            float u2 = u * u, u3 = u2 * u;
+            out.push_back((p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
+                           (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
+                          0.5f);
+        }
+    }
+    return out;
+}
+
+Quaternion TweenMotion::RotationAt(Quaternion start, Vector3 end, float t, RotateMode mode) {
+    Vector3 s = start.EulerAngles();
+    Vector3 d{end.x - s.x, end.y - s.y, end.z - s.z};
+    if (mode != RotateMode::FastBeyond360) {
+        d = {Mathf::DeltaAngle(s.x, end.x), Mathf::DeltaAngle(s.y, end.y), Mathf::DeltaAngle(s.z, end.z)};
+    }
+    return Quaternion::Euler(s.x + d.x * t, s.y + d.y * t, s.z + d.z * t);
 }
 
 float TweenMotion::PunchFactor(float t, int vibrato, float elasticity) {

@@ -26,7 +26,8 @@ std::shared_ptr<NPCCameraMove> NPCCameraMove::Generate(const INPCCameraTarget& n
     }
     auto move = std::make_shared<NPCCameraMove>();
     move->m_activeSequence = Platform::Sequence::Create();
-    move->m_activeSequence->Pause();  // waits for Play
+    // Not paused: the drivers hang their work on it in the frame it is built and never call
+    // Play, so it starts by itself on the next frame (Play starts it in this frame's tween pass).
     move->m_activeTween = move->m_activeSequence;
 
     float t = 0;

@@ -33,7 +33,8 @@ protected:
 };
 
 // The move when a tapped NPC opens a puzzle or a cut-scene: focus on the NPC and zoom, one
-// sequence that waits for Play; callers hang their work on its start and its move end.
+// sequence that starts by itself on the next frame unless played earlier; callers hang their
+// work on its start and its move end in the frame it is built.
 class NPCCameraMove : public CameraMove {
 public:
     // Zooms to the puzzle zoom field of view.

@@ -1,3 +1,7 @@
+#include <limits>
+#include <utility>
+
+#include "platform/tween/Tween.h"
 #include "tests/platform/core/CoreTestSupport.h"
 
 namespace CoreTests {
@@ -37,9 +41,11 @@ Routine EveryWait(std::function<void(const char*)> mark, const bool& flag) {
     mark("seconds");
     co_await WaitForSecondsRealtime{0.5f};
     mark("realtime");
-    co_await WaitUntil{[&flag] { return flag; }};
+    WaitUntil raised{[&flag] { return flag; }};
+    co_await raised;
     mark("until");
-    co_await WaitWhile{[&flag] { return flag; }};
+    WaitWhile held{[&flag] { return flag; }};
+    co_await held;
     mark("while");
 }
 
@@ -245,6 +251,112 @@ TEST_F(RoutinesTest, ClocksAndWallClock) {
     EXPECT_EQ(Time::WallClockMillis(), 1700000000000);
     Platform::Reset();
     EXPECT_NE(Time::WallClockMillis(), 1700000000000);
+}
+
+// Inline predicates that own what they capture (a handle, a shared value, a string): the waits
+// must hold them exactly once across the suspension.
+Routine OwningWaits(std::vector<std::string>& log, Ref<SceneObject> obj, std::shared_ptr<int> n) {
+    std::string name = "door";
+    WaitUntil ready{[obj, n, name] { return *n >= 2 && obj && name == "door"; }};
+    co_await ready;
+    log.push_back("until");
+    WaitWhile busy{[n, label = std::string(40, 'x')] { return *n < 4 && label.size() == 40; }};
+    co_await busy;
+    log.push_back("while");
+}
+
+TEST_F(RoutinesTest, WaitsOwningTheirCapturesResumeAndFreeOnce) {
+    Probe* p = MakeProbe("A");
+    std::vector<std::string> log;
+    auto n = std::make_shared<int>(0);
+    RoutineHandle h = p->StartRoutine(OwningWaits(log, Ref<SceneObject>(p->Owner()), n));
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        ++*n;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"until", "while"}));
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(n.use_count(), 1) << "the routine let go of the shared value";
+}
+
+Routine MarkAtEndOfFrame(std::vector<uint64_t>& frames) {
+    co_await WaitForEndOfFrame{};
+    frames.push_back(Time::FrameCount());
+}
+
+// Starts a routine from its Start or Update hook, once.
+class RoutineStarter : public Behaviour {
+public:
+    std::function<void()> onStart, onUpdate;
+
+protected:
+    void Start() override {
+        if (auto f = std::exchange(onStart, nullptr)) f();
+    }
+    void Update() override {
+        if (auto f = std::exchange(onUpdate, nullptr)) f();
+    }
+};
+
+TEST_F(RoutinesTest, EndOfFrameAwaitedInStartOrUpdateIsThisFrame) {
+    Frame();  // the last frame's end-of-frame pass has run
+    auto* host = SceneObject::Create("S")->AddComponent<RoutineStarter>();
+    std::vector<uint64_t> frames;
+    uint64_t startFrame = 0, updateFrame = 0;
+    host->onStart = [&] {
+        startFrame = Time::FrameCount();
+        host->StartRoutine(MarkAtEndOfFrame(frames));
+    };
+    host->onUpdate = [&] {
+        updateFrame = Time::FrameCount();
+        host->StartRoutine(MarkAtEndOfFrame(frames));
+    };
+    Frame();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], startFrame);
+    EXPECT_EQ(frames[1], updateFrame);
+}
+
+Routine AwaitsTweens(std::vector<std::string>& log, TweenPtr completes, TweenPtr killed) {
+    co_await completes;
+    log.push_back("completed");
+    co_await killed;
+    log.push_back("killed");
+    co_await WaitForSeconds{std::numeric_limits<float>::quiet_NaN()};
+    log.push_back("after a bad wait");
+}
+
+Routine StopsItselfAtOnce(int& after) {
+    Routines::Stop(Routines::Current());
+    co_await NextFrame{};
+    ++after;
+}
+
+TEST_F(RoutinesTest, AwaitsTweensAndStopsItself) {
+    Probe* p = MakeProbe("A");
+    float x = 0;
+    auto completes = Tweens::Float(0, 1, 0.5f, [&](float v) { x = v; });
+    auto killed = Tweens::Float(0, 1, 10.0f, [](float) {});
+    std::vector<std::string> log;
+    LogCapture capture;
+    p->StartRoutine(AwaitsTweens(log, completes, killed));
+    Engine::StepSeconds(0.45, 9);
+    EXPECT_TRUE(log.empty());
+    Engine::StepSeconds(0.1, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"completed"}));
+    killed->Kill();
+    Frame();
+    EXPECT_EQ(log.back(), "killed") << "a killed tween never completes: the routine goes on";
+    Frame();
+    EXPECT_EQ(log.back(), "after a bad wait");
+    EXPECT_TRUE(capture.Contains("not a finite number", LogLevel::Warning));
+
+    int after = 0;
+    RoutineHandle h = p->StartRoutine(StopsItselfAtOnce(after));
+    EXPECT_FALSE(h.IsRunning());
+    Frame(2);
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(Routines::Current()) << "no routine runs outside the passes";
 }
 
 }  // namespace

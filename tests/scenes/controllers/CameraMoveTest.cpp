@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(CameraMoveTest, ClickMoveTimesAndWaitsForPlay) {
+TEST_F(CameraMoveTest, ClickMoveTimesAndStartsByItself) {
     struct Case {
         float angle;
         float moveTime;
@@ -76,12 +76,9 @@ TEST_F(CameraMoveTest, ClickMoveTimesAndWaitsForPlay) {
     auto move = NPCCameraMove::GenerateByClick(npc);
     int started = 0, ended = 0;
     move->OnMoveStart([&] { ++started; }).OnMoveEnd([&] { ++ended; });
-    Engine::StepSeconds(0.5, 50);
-    EXPECT_EQ(started, 0);  // built, not played
-    EXPECT_NEAR(cc->CameraTransform()->EulerAngles().y, 0, 1e-3);
-    move->Play();
+    EXPECT_EQ(started, 0);  // built: the frame it was made in leaves it alone
     Engine::Step(0.02f);
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(started, 1) << "the drivers never call Play: the move starts on the next frame";
     EXPECT_TRUE(cc->IsFocusing());
     EXPECT_TRUE(Inputs::InputManager::I()->IsLocked(Inputs::LockType::Click));
     Engine::StepSeconds(1.2, 50);
