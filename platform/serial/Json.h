@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -345,6 +346,34 @@ void Write(Json& out, const T& value, const JsonWriteContext* ctx) {
     }
 }
 
+// A JSON number into an integer of type I; false when it does not fit (a number too large for
+// its field is refused, never wrapped or cast with undefined behaviour). Fractions are cut.
+template <class I>
+bool ReadInteger(const Json& in, I& out) {
+    using L = std::numeric_limits<I>;
+    if (in.is_number_unsigned()) {
+        unsigned long long u = in.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(L::max())) return false;
+        out = static_cast<I>(u);
+        return true;
+    }
+    if (in.is_number_integer()) {
+        long long v = in.get<long long>();
+        if constexpr (std::is_unsigned_v<I>) {
+            if (v < 0 || static_cast<unsigned long long>(v) > static_cast<unsigned long long>(L::max())) return false;
+        } else {
+            if (v < static_cast<long long>(L::min()) || v > static_cast<long long>(L::max())) return false;
+        }
+        out = static_cast<I>(v);
+        return true;
+    }
+    double d = std::trunc(in.get<double>());
+    // The bounds are zero or powers of two, exact as doubles; NaN fails both.
+    if (!(d >= static_cast<double>(L::min()) && d < std::ldexp(1.0, L::digits))) return false;
+    out = static_cast<I>(d);
+    return true;
+}
+
 template <class T>
 void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -355,19 +384,20 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
         else
             Mismatch(field, "a boolean", ctx);
     } else if constexpr (std::is_integral_v<T>) {
-        if (in.is_number_integer() || in.is_number_unsigned())
-            value = static_cast<T>(in.get<long long>());
-        else if (in.is_number_float())
-            value = static_cast<T>(in.get<double>());
-        else if (in.is_boolean())
+        if (in.is_number()) {
+            if (!ReadInteger(in, value)) Mismatch(field, "an integer in range", ctx);
+        } else if (in.is_boolean()) {
             value = in.get<bool>() ? 1 : 0;
-        else
+        } else {
             Mismatch(field, "an integer", ctx);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (in.is_number())
-            value = static_cast<T>(in.get<double>());
-        else
+        if (!in.is_number())
             Mismatch(field, "a number", ctx);
+        else if (double d = in.get<double>(); std::isfinite(d) && std::fabs(d) > std::numeric_limits<T>::max())
+            Mismatch(field, "a number in range", ctx);
+        else
+            value = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (in.is_string())
             value = in.get<std::string>();
@@ -376,9 +406,13 @@ void Read(const Json& in, T& value, const char* field, JsonReadContext* ctx) {
         else
             Mismatch(field, "a string", ctx);
     } else if constexpr (std::is_enum_v<T>) {
-        if (in.is_number())
-            value = static_cast<T>(in.get<long long>());
-        else if (in.is_string() && EnumParse(in.get<std::string>(), value))
+        std::underlying_type_t<T> number{};
+        if (in.is_number()) {
+            if (ReadInteger(in, number))
+                value = static_cast<T>(number);
+            else
+                Mismatch(field, "an enum number in range", ctx);
+        } else if (in.is_string() && EnumParse(in.get<std::string>(), value))
             ;
         else
             Mismatch(field, "an enum number", ctx);

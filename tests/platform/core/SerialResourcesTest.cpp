@@ -447,6 +447,61 @@ TEST_F(SerialTest, JsonByFieldName) {
     EXPECT_EQ(kept.Chapter, 8);
 }
 
+// Numbers that do not fit their field are refused and the field keeps its value; none wraps or
+// reaches an out-of-range cast.
+TEST_F(SerialTest, NumbersTooLargeForTheirFieldAreRefused) {
+    struct Fields {
+        int i = 7;
+        unsigned char b = 1;
+        float f = 2;
+        long long l = 3;
+        Mode m = Mode::Off;
+        template <class V>
+        void Reflect(V& v) {
+            v("i", i);
+            v("b", b);
+            v("f", f);
+            v("l", l);
+            v("m", m);
+        }
+    };
+    struct Case {
+        const char* json;
+        int i;
+        int b;
+        float f;
+        long long l;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"i": 2147483647})", 2147483647, 1, 2, 3, false},
+        {R"({"i": -2147483648})", -2147483647 - 1, 1, 2, 3, false},
+        {R"({"i": 2147483647.9})", 2147483647, 1, 2, 3, false},
+        {R"({"i": 2147483648})", 7, 1, 2, 3, true},
+        {R"({"i": 2147483648.0})", 7, 1, 2, 3, true},
+        {R"({"i": -1e300})", 7, 1, 2, 3, true},
+        {R"({"i": 18446744073709551615})", 7, 1, 2, 3, true},
+        {R"({"b": 255, "i": -1.5})", -1, 255, 2, 3, false},
+        {R"({"b": 256})", 7, 1, 2, 3, true},
+        {R"({"b": -1})", 7, 1, 2, 3, true},
+        {R"({"f": 1e300})", 7, 1, 2, 3, true},
+        {R"({"l": 9223372036854775807})", 7, 1, 2, 9223372036854775807ll, false},
+        {R"({"l": 9.3e18})", 7, 1, 2, 3, true},
+        {R"({"m": 4294967296})", 7, 1, 2, 3, true},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Fields f;
+        ASSERT_TRUE(JsonUtility::FromJsonOverwrite(c.json, f)) << c.json;
+        EXPECT_EQ(f.i, c.i) << c.json;
+        EXPECT_EQ(f.b, c.b) << c.json;
+        EXPECT_FLOAT_EQ(f.f, c.f) << c.json;
+        EXPECT_EQ(f.l, c.l) << c.json;
+        EXPECT_EQ(f.m, Mode::Off) << c.json;
+        EXPECT_EQ(log.Count("in range", LogLevel::Warning), c.refused ? 1 : 0) << c.json;
+    }
+}
+
 TEST_F(SerialTest, SettingsAssetsLoadOncePerPath) {
     auto a = Resources::Load<GameSettings>("Settings/Game");
     ASSERT_NE(a, nullptr);
