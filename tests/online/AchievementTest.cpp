@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "online/OnlineReport.h"
 #include "online/achievements/AchievementManager.h"
 #include "online/achievements/DummyAchievementReciever.h"
 #include "platform/core/Reset.h"
@@ -164,6 +165,7 @@ TEST_F(AchievementTest, TheDemoChainResolves) {
     manager->Set("Achievement/FirstPuzzle");
     EXPECT_TRUE(Completed("Achievement/Storyteller"));
     for (const auto& record : reciever->Records()) EXPECT_TRUE(record.IsGet) << record.Key;
+    EXPECT_EQ(Tovasi::Online::OnlineReportLines().back(), "achievement: Achievement/Storyteller : True");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/OnlineReport.h"
 #include "online/analytics/AnalyticRecords.h"
 #include "online/analytics/AnalyticsManager.h"
 #include "online/analytics/EngineAnalyticCollector.h"
@@ -156,6 +157,8 @@ TEST_F(AnalyticsTest, LeaveReportsSendTheirPlainValue) {
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[0].ToString(), "Player {LeaveFlow: 10203}");
     EXPECT_EQ(Sent()[1].ToString(), "Player {LeavePuzzle: A/B}");
+    EXPECT_EQ(Tovasi::Online::OnlineReportLines(), (std::vector<std::string>{"analytics: Player {LeaveFlow: 10203}",
+                                                                             "analytics: Player {LeavePuzzle: A/B}"}));
 }
 
 TEST_F(AnalyticsTest, TheManagerRegistersOneEngineHandlerAndQuitReportsRunInOrder) {
