@@ -231,21 +231,32 @@ public:
     }
 };
 
+// One achievement: granted by key, or by the achievement manager itself once every key it
+// depends on is granted. IsCompleted is run-time state, cleared when the manager starts.
 struct AchievementInfo {
     std::string Key;
+    bool IsAutoCompleted = false;
     std::vector<std::string> Dependencies;
+    bool IsCompleted = false;
     template <class V>
     void Reflect(V& v) {
         v("Key", Key);
+        v("IsAutoCompleted", IsAutoCompleted);
         v("Dependencies", Dependencies);
+        v("IsCompleted", IsCompleted);
     }
 };
 class AchievementSetting : public Platform::Asset {
 public:
     std::vector<AchievementInfo> Infos;
+    // Granted once the player has switched street scenes this often.
+    std::string StreetSwitchSceneKey;
+    int StreetSwitchSceneTargetCount = 10;
     template <class V>
     void Reflect(V& v) {
         v("Infos", Infos);
+        v("StreetSwitchSceneKey", StreetSwitchSceneKey);
+        v("StreetSwitchSceneTargetCount", StreetSwitchSceneTargetCount);
     }
 };
 
