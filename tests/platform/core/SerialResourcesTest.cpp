@@ -447,24 +447,25 @@ TEST_F(SerialTest, JsonByFieldName) {
     EXPECT_EQ(kept.Chapter, 8);
 }
 
+struct NumberFields {
+    int i = 7;
+    unsigned char b = 1;
+    float f = 2;
+    long long l = 3;
+    Mode m = Mode::Off;
+    template <class V>
+    void Reflect(V& v) {
+        v("i", i);
+        v("b", b);
+        v("f", f);
+        v("l", l);
+        v("m", m);
+    }
+};
+
 // Numbers that do not fit their field are refused and the field keeps its value; none wraps or
 // reaches an out-of-range cast.
 TEST_F(SerialTest, NumbersTooLargeForTheirFieldAreRefused) {
-    struct Fields {
-        int i = 7;
-        unsigned char b = 1;
-        float f = 2;
-        long long l = 3;
-        Mode m = Mode::Off;
-        template <class V>
-        void Reflect(V& v) {
-            v("i", i);
-            v("b", b);
-            v("f", f);
-            v("l", l);
-            v("m", m);
-        }
-    };
     struct Case {
         const char* json;
         int i;
@@ -491,7 +492,7 @@ TEST_F(SerialTest, NumbersTooLargeForTheirFieldAreRefused) {
     };
     for (const Case& c : cases) {
         LogCapture log;
-        Fields f;
+        NumberFields f;
         ASSERT_TRUE(JsonUtility::FromJsonOverwrite(c.json, f)) << c.json;
         EXPECT_EQ(f.i, c.i) << c.json;
         EXPECT_EQ(f.b, c.b) << c.json;
