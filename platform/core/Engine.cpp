@@ -129,14 +129,8 @@ void RunDeferredDestroys() {
 
 }  // namespace
 
-void Engine::Guard(const Object* context, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& ex) {
-        Log::Exception(std::string(hook) + ": " + ex.what(), context);
-    } catch (...) {
-        Log::Exception(std::string(hook) + ": unknown exception", context);
-    }
+void Engine::ReportFailure(const Object* context, const char* hook, const char* what) {
+    Log::Exception(std::string(hook) + ": " + (what ? what : "unknown exception"), context);
 }
 
 void Engine::Step(float unscaledDelta) {
