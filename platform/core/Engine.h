@@ -68,6 +68,11 @@ public:
     }
     // Logs a failed hook; `what` null for a failure that is no std::exception.
     static void ReportFailure(const Object* context, const char* hook, const char* what);
+
+private:
+    // The frame's Update or LateUpdate calls, in creation order.
+    static void RunBehaviourPass(bool late);
+    static bool TakesFrameHooks(const Behaviour* b);
 };
 
 }  // namespace Platform
