@@ -15,6 +15,8 @@
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/routines/Routine.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 #include "services/events/UpdateManager.h"
 
 namespace {
@@ -157,6 +159,52 @@ void BM_EngineStepPerBehaviour(benchmark::State& state) {
     Report(state, fwNs, plainNs);
     Platform::Reset();
 }
+
+// One step of 10,000 running float tweens (endless yoyo, in-out quadratic), beside a plain loop
+// that advances the same clocks, eases with the same curve and sets through a std::function.
+void BM_TweenStepVsPlainEasing(benchmark::State& state) {
+    constexpr size_t COUNT = 10000;
+    constexpr float DT = 0.016f;
+    Platform::Reset();
+    std::vector<float> values(COUNT, 0.0f), plainValues(COUNT, 0.0f), clocks(COUNT, 0.0f);
+    std::vector<Platform::TweenPtr> keep;
+    std::vector<std::function<void(float)>> setters;
+    for (size_t i = 0; i < COUNT; ++i) {
+        float* v = &values[i];
+        auto t = Platform::Tweens::To([v] { return *v; }, [v](const float& x) { *v = x; }, 1.0f, 1.0f);
+        t->SetLoops(-1, Platform::LoopType::Yoyo)->SetEase(Platform::Ease::InOutQuad);
+        keep.push_back(t);
+        setters.emplace_back([p = &plainValues[i]](float x) { *p = x; });
+    }
+    Platform::TweenEngine::Update(DT, DT);  // everything started
+    double fwNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Platform::TweenEngine::Update(DT, DT);
+        benchmark::DoNotOptimize(values.data());
+        auto t1 = Clock::now();
+        for (size_t i = 0; i < COUNT; ++i) {
+            float& c = clocks[i];
+            c += DT;
+            if (c >= 2.0f) c -= 2.0f;
+            float pos = c < 1.0f ? c : 2.0f - c;
+            setters[i](Platform::EaseEvaluator::Evaluate(Platform::Ease::InOutQuad, pos, 1.0f));
+        }
+        benchmark::DoNotOptimize(plainValues.data());
+        auto t2 = Clock::now();
+        fwNs += Ns(t0, t1);
+        plainNs += Ns(t1, t2);
+        state.SetIterationTime(Ns(t0, t1) * 1e-9);
+    }
+    double items = static_cast<double>(state.iterations()) * COUNT;
+    if (items > 0) {
+        state.counters["ns_per_item"] = fwNs / items;
+        state.counters["ns_plain_per_item"] = plainNs / items;
+        state.counters["ratio"] = plainNs > 0 ? fwNs / plainNs : 0;
+    }
+    Platform::Reset();
+}
+BENCHMARK(BM_TweenStepVsPlainEasing)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int n : {100, 1000, 10000, 100000}) b->Arg(n);
