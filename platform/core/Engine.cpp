@@ -86,6 +86,7 @@ bool Engine::TakesFrameHooks(const Behaviour* b) {
     if (!o) return false;
     for (;;) {
         if (!o->m_activeSelf) return false;
+        if (o->m_scene) return true;  // only roots name their scene
         const Transform* p = o->m_transform->Parent();
         if (!p) return true;
         o = p->Owner();
