@@ -133,6 +133,38 @@ void DestroyInOneFrame(benchmark::State& state, bool withRoutine) {
     Report(state, fwNs, plainNs);
 }
 
+// Destroys every child of one parent in one frame, in creation order.
+void BM_DestroyChildrenInOneFrame(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    double fwNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        Platform::Reset();
+        auto* parent = Platform::SceneObject::Create("Parent");
+        std::vector<Platform::SceneObject*> objects;
+        objects.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            auto* o = Platform::SceneObject::Create("Child");
+            o->GetTransform()->SetParent(parent->GetTransform());
+            o->AddComponent<Worker>();
+            objects.push_back(o);
+        }
+        Platform::Engine::Step(1.0f / 60.0f);
+        std::vector<std::unique_ptr<PlainObject>> plain;
+        for (size_t i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainObject>());
+        auto t0 = Clock::now();
+        for (auto* o : objects) Platform::Object::Destroy(o);
+        Platform::Engine::Step(1.0f / 60.0f);
+        auto t1 = Clock::now();
+        for (auto& p : plain) p.reset();
+        auto t2 = Clock::now();
+        fwNs += Ns(t0, t1);
+        plainNs += Ns(t1, t2);
+        state.SetIterationTime(Ns(t0, t1) * 1e-9);
+        Platform::Reset();
+    }
+    Report(state, fwNs, plainNs);
+}
+
 void BM_DestroyObjectsInOneFrame(benchmark::State& state) { DestroyInOneFrame(state, false); }
 void BM_DestroyObjectsWithRoutineInOneFrame(benchmark::State& state) { DestroyInOneFrame(state, true); }
 
@@ -215,6 +247,7 @@ BENCHMARK(BM_RegisterUpdates)->Apply(Sizes);
 BENCHMARK(BM_CreateObjectsWithBehaviour)->Apply(Sizes);
 BENCHMARK(BM_DestroyObjectsInOneFrame)->Apply(Sizes);
 BENCHMARK(BM_DestroyObjectsWithRoutineInOneFrame)->Apply(Sizes);
+BENCHMARK(BM_DestroyChildrenInOneFrame)->Apply(Sizes);
 BENCHMARK(BM_EngineStepPerBehaviour)->Apply(Sizes);
 
 }  // namespace
