@@ -64,8 +64,14 @@ struct DragRecord : Tovasi::IDomainEvent {
     int Delta = 1;
 };
 
+struct ValueDragRecord : Tovasi::IDomainEvent {
+    static constexpr bool IS_VALUE_EVENT = true;
+    int Delta = 1;
+};
+
 struct Listener : Platform::Trackable {
     void OnDrag(const DragRecord& e) { Work(e.Delta); }
+    void OnValueDrag(const ValueDragRecord& e) { Work(e.Delta); }
     void Tick() { Work(1); }
 };
 
@@ -90,6 +96,27 @@ void BM_RaiseTo8Listeners(benchmark::State& state) {
     Platform::Reset();
 }
 BENCHMARK(BM_RaiseTo8Listeners);
+
+// The same through the strong list of a plain value record.
+void BM_RaiseTo8ValueListeners(benchmark::State& state) {
+    Platform::Reset();
+    std::vector<std::unique_ptr<Listener>> owners;
+    for (int i = 0; i < 8; ++i) {
+        owners.push_back(std::make_unique<Listener>());
+        Tovasi::DomainEvents::Register<ValueDragRecord>({owners.back().get(), &Listener::OnValueDrag});
+    }
+    std::vector<std::function<void(const ValueDragRecord&)>> plain;
+    for (auto& o : owners) plain.emplace_back([p = o.get()](const ValueDragRecord& e) { p->OnValueDrag(e); });
+    ValueDragRecord record;
+    Compare(
+        state, 256, [&] { Tovasi::DomainEvents::Raise(record); },
+        [&] {
+            for (auto& f : plain) f(record);
+        });
+    if (state.counters["allocs_per_op"] > 0) state.SkipWithError("a raise to live listeners allocated");
+    Platform::Reset();
+}
+BENCHMARK(BM_RaiseTo8ValueListeners);
 
 // Runs the registry's frame entry directly, without the rest of the frame.
 void TickRegistry() {

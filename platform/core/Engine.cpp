@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/routines/Routine.h"
 
@@ -75,19 +76,37 @@ void RunStarts() {
     e.pendingStart.clear();
 }
 
-void RunBehaviourPass(bool late) {
+}  // namespace
+
+// Started, enabled and active in the hierarchy. A live behaviour has a live owner (an object's
+// components die with it), so only the active flags up the tree are read.
+bool Engine::TakesFrameHooks(const Behaviour* b) {
+    if (!b->m_started || !b->m_enabled) return false;
+    const SceneObject* o = b->m_owner;
+    if (!o) return false;
+    for (;;) {
+        if (!o->m_activeSelf) return false;
+        if (o->m_scene) return true;  // only roots name their scene
+        const Transform* p = o->m_transform->Parent();
+        if (!p) return true;
+        o = p->Owner();
+    }
+}
+
+void Engine::RunBehaviourPass(bool late) {
     auto& e = E();
     size_t n = e.behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = e.behaviours[i].Get();
-        if (!b) continue;
-        if (!b->HasStarted() || !b->IsActiveAndEnabled()) continue;
+        if (!b || !TakesFrameHooks(b)) continue;
         if (late)
-            Engine::Guard(b, "LateUpdate", [b] { ComponentHooks::LateUpdate(b); });
+            Guard(b, "LateUpdate", [b] { ComponentHooks::LateUpdate(b); });
         else
-            Engine::Guard(b, "Update", [b] { ComponentHooks::Update(b); });
+            Guard(b, "Update", [b] { ComponentHooks::Update(b); });
     }
 }
+
+namespace {
 
 void CompactBehaviours() {
     auto& v = E().behaviours;
@@ -129,14 +148,8 @@ void RunDeferredDestroys() {
 
 }  // namespace
 
-void Engine::Guard(const Object* context, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& ex) {
-        Log::Exception(std::string(hook) + ": " + ex.what(), context);
-    } catch (...) {
-        Log::Exception(std::string(hook) + ": unknown exception", context);
-    }
+void Engine::ReportFailure(const Object* context, const char* hook, const char* what) {
+    Log::Exception(std::string(hook) + ": " + (what ? what : "unknown exception"), context);
 }
 
 void Engine::Step(float unscaledDelta) {
@@ -148,12 +161,12 @@ void Engine::Step(float unscaledDelta) {
     RunHooks(FramePhase::Input);
     RunStarts();
     RunHooks(FramePhase::Start);
-    RunBehaviourPass(false);
+    Engine::RunBehaviourPass(false);
     RunHooks(FramePhase::Update);
     Routines::RunFramePass();
     RunHooks(FramePhase::Routines);
     RunHooks(FramePhase::Tweens);
-    RunBehaviourPass(true);
+    Engine::RunBehaviourPass(true);
     RunHooks(FramePhase::LateUpdate);
     RunOperations();
     RunHooks(FramePhase::AsyncLoads);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,8 +54,25 @@ public:
     static void ScheduleOperation(const std::shared_ptr<AsyncOperation>& op);
     static bool Resetting();
     static void ResetState();
-    // Runs a hook, logging and swallowing an exception with the component's name.
-    static void Guard(const Object* context, const char* hook, const std::function<void()>& fn);
+    // Runs a hook, logging and swallowing an exception with the component's name. A template,
+    // so the frame loop calls each hook directly.
+    template <class F>
+    static void Guard(const Object* context, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& ex) {
+            ReportFailure(context, hook, ex.what());
+        } catch (...) {
+            ReportFailure(context, hook, nullptr);
+        }
+    }
+    // Logs a failed hook; `what` null for a failure that is no std::exception.
+    static void ReportFailure(const Object* context, const char* hook, const char* what);
+
+private:
+    // The frame's Update or LateUpdate calls, in creation order.
+    static void RunBehaviourPass(bool late);
+    static bool TakesFrameHooks(const Behaviour* b);
 };
 
 }  // namespace Platform

@@ -92,14 +92,50 @@ void DestroyRoots(Scene* scene) {
 }  // namespace
 
 void Scene::AddRoot(SceneObject* o, int index) {
-    if (std::find(m_roots.begin(), m_roots.end(), o) != m_roots.end()) return;
-    if (index < 0 || index >= static_cast<int>(m_roots.size()))
+    if (o->m_rootIndex < m_roots.size() && m_roots[o->m_rootIndex] == o) return;
+    if (index < 0 || index >= RootCount()) {
+        o->m_rootIndex = m_roots.size();
         m_roots.push_back(o);
-    else
-        m_roots.insert(m_roots.begin() + index, o);
+        return;
+    }
+    Compact();
+    m_roots.insert(m_roots.begin() + index, o);
+    for (size_t i = static_cast<size_t>(index); i < m_roots.size(); ++i) m_roots[i]->m_rootIndex = i;
 }
 
-void Scene::RemoveRoot(SceneObject* o) { m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), o), m_roots.end()); }
+void Scene::RemoveRoot(SceneObject* o) {
+    size_t i = o->m_rootIndex;
+    if (i >= m_roots.size() || m_roots[i] != o) return;
+    o->m_rootIndex = SceneObject::NO_ROOT_INDEX;
+    if (i + 1 == m_roots.size()) {
+        m_roots.pop_back();
+        while (!m_roots.empty() && !m_roots.back()) {
+            m_roots.pop_back();
+            --m_holes;
+        }
+        return;
+    }
+    m_roots[i] = nullptr;
+    ++m_holes;
+}
+
+void Scene::ClearRoots() {
+    // Slots left in objects are told apart by the list itself, so they need no reset here.
+    m_roots.clear();
+    m_holes = 0;
+}
+
+void Scene::Compact() const {
+    if (!m_holes) return;
+    size_t out = 0;
+    for (SceneObject* o : m_roots)
+        if (o) {
+            o->m_rootIndex = out;
+            m_roots[out++] = o;
+        }
+    m_roots.resize(out);
+    m_holes = 0;
+}
 
 // Loads the parsed scene once activation is allowed, no earlier than the next frame.
 class SceneLoadOperation : public AsyncOperation {
@@ -184,7 +220,7 @@ bool SceneManager::UnloadScene(Scene* scene) {
     if (!scene || !scene->IsLoaded() || scene == s.persistent) return false;
     DestroyRoots(scene);
     scene->m_loaded = false;
-    scene->m_roots.clear();
+    scene->ClearRoots();
     s.loaded.erase(std::remove(s.loaded.begin(), s.loaded.end(), scene), s.loaded.end());
     if (s.active == scene) {
         s.active = s.loaded.empty() ? nullptr : s.loaded.front();

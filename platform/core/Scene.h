@@ -21,8 +21,11 @@ public:
     const std::string& Path() const { return m_path; }
     int Handle() const { return m_handle; }
     bool IsLoaded() const { return m_loaded; }
-    const std::vector<SceneObject*>& GetRootGameObjects() const { return m_roots; }
-    int RootCount() const { return static_cast<int>(m_roots.size()); }
+    const std::vector<SceneObject*>& GetRootGameObjects() const {
+        if (m_holes) Compact();
+        return m_roots;
+    }
+    int RootCount() const { return static_cast<int>(m_roots.size() - m_holes); }
 
 private:
     friend class SceneManager;
@@ -31,11 +34,17 @@ private:
     friend class Engine;
     void AddRoot(SceneObject* o, int index = -1);
     void RemoveRoot(SceneObject* o);
+    void ClearRoots();
+    // Closes the holes left by removed roots, keeping the order.
+    void Compact() const;
     std::string m_name;
     std::string m_path;
     int m_handle = 0;
     bool m_loaded = false;
-    std::vector<SceneObject*> m_roots;
+    // Each root knows its slot, so adding and removing one costs the same at any count; a
+    // removed root leaves a hole (null) that the next read of the list closes.
+    mutable std::vector<SceneObject*> m_roots;
+    mutable size_t m_holes = 0;
 };
 
 // Scenes from content files "Scenes/NAME.scene.json", loaded singly or additively, at once or

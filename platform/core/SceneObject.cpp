@@ -206,7 +206,7 @@ void SceneObject::DestroyNow() {
     // Detach the root of the destroyed tree, then release every object of it.
     if (Transform* p = m_transform->Parent()) {
         auto& s = p->m_children;
-        s.erase(std::remove(s.begin(), s.end(), m_transform), s.end());
+        if (auto it = std::find(s.begin(), s.end(), m_transform); it != s.end()) s.erase(it);
         m_transform->m_parent = nullptr;
     } else if (m_scene) {
         m_scene->RemoveRoot(this);

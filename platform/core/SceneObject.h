@@ -145,6 +145,8 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     Transform* m_transform = nullptr;
     Scene* m_scene = nullptr;  // set on roots only
+    static constexpr size_t NO_ROOT_INDEX = static_cast<size_t>(-1);
+    size_t m_rootIndex = NO_ROOT_INDEX;  // slot in m_scene's root list
     bool m_activeSelf = true;
     int m_layer = 0;
     std::string m_tag = "Untagged";

@@ -104,7 +104,7 @@ int Transform::GetSiblingIndex() const {
     }
     SceneObject* self = Owner();
     if (self && self->m_scene) {
-        auto& r = self->m_scene->m_roots;
+        auto& r = self->m_scene->GetRootGameObjects();
         return static_cast<int>(std::find(r.begin(), r.end(), self) - r.begin());
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -67,6 +68,9 @@ struct InvokeEntry {
 
 struct RunnerState {
     std::vector<std::shared_ptr<RoutineState>> active;
+    // The owned routines of each host, in start order, so stopping a host's routines walks
+    // only its own. Entries leave with the ended routines in Prune.
+    std::unordered_map<const Behaviour*, std::vector<RoutineState*>> byOwner;
     std::vector<InvokeEntry> invokes;
     uint64_t endOfFrameDoneFrame = UINT64_MAX;  // the frame whose end-of-frame pass has run
     RoutineState* current = nullptr;            // the routine being resumed
@@ -174,9 +178,29 @@ bool Ready(const RoutineState& s, uint64_t frame) {
     }
 }
 
+void Track(const std::shared_ptr<RoutineState>& s) {
+    auto& r = R();
+    r.active.push_back(s);
+    if (s->owned) r.byOwner[s->owner.Raw()].push_back(s.get());
+}
+
 void Prune() {
-    auto& a = R().active;
-    a.erase(std::remove_if(a.begin(), a.end(), [](const auto& s) { return s->done; }), a.end());
+    auto& r = R();
+    auto& a = r.active;
+    const Behaviour* lastOwner = nullptr;
+    bool any = false;
+    for (const auto& s : a) {
+        if (!s->done) continue;
+        any = true;
+        const Behaviour* owner = s->owner.Raw();
+        if (!s->owned || owner == lastOwner) continue;
+        lastOwner = owner;
+        auto it = r.byOwner.find(owner);
+        if (it == r.byOwner.end()) continue;
+        std::erase_if(it->second, [](const RoutineState* x) { return x->done; });
+        if (it->second.empty()) r.byOwner.erase(it);
+    }
+    if (any) a.erase(std::remove_if(a.begin(), a.end(), [](const auto& s) { return s->done; }), a.end());
 }
 
 }  // namespace
@@ -272,7 +296,7 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) {
     cs->parent = state->self;
     state->child = cs;
     state->wait = RoutineWait::Child;
-    R().active.push_back(cs);
+    Track(cs);
     Resume(cs);
     if (cs->done || state->stopped) {
         // Ran to its end (or was stopped) without waiting: go on at once.
@@ -320,7 +344,7 @@ RoutineHandle Routines::Start(Behaviour* owner, Routine routine) {
         s->owner = owner;
         s->owned = true;
     }
-    R().active.push_back(s);
+    Track(s);
     Resume(s);
     return RoutineHandle(s);
 }
@@ -336,10 +360,14 @@ RoutineHandle Routines::Current() {
 
 void Routines::StopAll(const Behaviour* owner) {
     if (!owner) return;
-    // Index walk: stopping never removes entries, and one started meanwhile is appended.
-    auto& a = R().active;
-    for (size_t i = 0; i < a.size(); ++i) {
-        RoutineState* s = a[i].get();
+    // Index walk: stopping never removes entries, and one started meanwhile is appended. The
+    // host's list stays where it is while others are added (map nodes do not move).
+    auto& byOwner = R().byOwner;
+    auto it = byOwner.find(owner);
+    if (it == byOwner.end()) return;
+    std::vector<RoutineState*>& mine = it->second;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        RoutineState* s = mine[i];
         if (s->owned && !s->done && s->owner.Raw() == owner) StopState(s);
     }
 }
@@ -440,6 +468,7 @@ void Routines::ResetAll() {
     auto& r = R();
     auto old = std::move(r.active);
     r.active.clear();
+    r.byOwner.clear();
     for (auto& s : old) {
         s->done = true;
         s->parent.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,14 +27,19 @@ concept ValueDomainEvent = DomainEvent<T> && requires {
 template <class T>
 using DomainListener = Platform::Delegate<void(const T&)>;
 
-// Weakly held listener entries, in registration order; duplicates stay.
+// Weakly held listener entries, in registration order; duplicates stay. A raise walks the
+// entries in place: one added meanwhile waits for the next raise, one removed meanwhile is still
+// called by the raises already running (each raise stamps its start on a clock, each removal
+// its time), and removed or dead entries leave the list once no raise is running.
 template <class Fn>
 class WeakDelegate {
 public:
+    static constexpr uint64_t NOT_REMOVED = ~uint64_t{0};
     struct MethodTarget {
         const void* Owner;  // owner identity; null for an entry without owner
         bool HasOwner;
         Fn Method;
+        uint64_t RemovedAt = NOT_REMOVED;
         bool Alive() const { return HasOwner && Method.OwnerAlive(); }
     };
 
@@ -45,23 +51,51 @@ public:
     void Remove(const Fn& target) {
         if (!target) return;
         for (auto it = m_targets.begin(); it != m_targets.end(); ++it)
-            if (it->Owner == target.Owner() && it->Method == target) {
-                m_targets.erase(it);
+            if (it->RemovedAt == NOT_REMOVED && it->Owner == target.Owner() && it->Method == target) {
+                if (m_raising > 0) {
+                    it->RemovedAt = m_clock;
+                    m_sweep = true;
+                } else {
+                    m_targets.erase(it);
+                }
                 return;
             }
+    }
+
+    // Calls every live listener in order; a listener whose owner goes during the raise is skipped.
+    template <class... A>
+    void Raise(A&&... args) {
+        uint64_t start = ++m_clock;
+        size_t n = m_targets.size();
+        ++m_raising;
+        struct Done {
+            WeakDelegate& d;
+            ~Done() {
+                if (d.m_raising > 0 && --d.m_raising == 0 && d.m_sweep) d.Sweep();
+            }
+        } done{*this};
+        // Bounded by the current size too: a reset during the raise empties the list.
+        for (size_t i = 0; i < n && i < m_targets.size(); ++i) {
+            const MethodTarget& t = m_targets[i];
+            if (t.RemovedAt < start) continue;
+            if (t.Alive())
+                t.Method(args...);
+            else
+                m_sweep = true;
+        }
     }
 
     // The live listeners in order (into `out`), after dropping every dead entry.
     void Target(std::vector<Fn>& out) {
         out.clear();
-        bool anyDead = false;
         for (auto& t : m_targets) {
+            if (t.RemovedAt != NOT_REMOVED) continue;
             if (t.Alive())
                 out.push_back(t.Method);
             else
-                anyDead = true;
+                m_sweep = true;
         }
-        if (anyDead) std::erase_if(m_targets, [](const MethodTarget& t) { return !t.Alive(); });
+        if (m_raising == 0 && m_sweep) Sweep();
     }
 
     // Replaces all entries by the given listeners.
@@ -73,7 +107,15 @@ public:
     const std::vector<MethodTarget>& Targets() const { return m_targets; }
 
 private:
+    void Sweep() {
+        m_sweep = false;
+        std::erase_if(m_targets, [](const MethodTarget& t) { return t.RemovedAt != NOT_REMOVED || !t.Alive(); });
+    }
+
     std::vector<MethodTarget> m_targets;
+    uint64_t m_clock = 0;
+    int m_raising = 0;
+    bool m_sweep = false;
 };
 
 // The game's typed publish-and-subscribe channel. Listeners of one record type are called at
@@ -109,9 +151,6 @@ public:
     template <class T>
     struct Holder {
         WeakDelegate<DomainListener<T>> m_weakDelegate;
-        // Reused listener lists, one per nesting depth, so a raise allocates nothing once warm.
-        std::vector<std::vector<DomainListener<T>>> m_scratch;
-        size_t m_depth = 0;
 
         static Holder& Get() {
             static Holder* h = [] {
@@ -122,25 +161,7 @@ public:
             return *h;
         }
 
-        void Raise(const T& args) {
-            if (m_scratch.size() <= m_depth) m_scratch.resize(m_depth + 1);
-            std::vector<DomainListener<T>> live;
-            live.swap(m_scratch[m_depth]);
-            m_weakDelegate.Target(live);
-            ++m_depth;
-            struct Restore {
-                Holder& h;
-                std::vector<DomainListener<T>>& list;
-                ~Restore() {
-                    --h.m_depth;
-                    list.clear();
-                    if (h.m_scratch.size() > h.m_depth) h.m_scratch[h.m_depth].swap(list);
-                }
-            } restore{*this, live};
-            // A listener may destroy a later listener's owner; that one is then skipped, never called.
-            for (const auto& l : live)
-                if (l.Callable()) l(args);
-        }
+        void Raise(const T& args) { m_weakDelegate.Raise(args); }
     };
 
     // Holder of a plain value record type.

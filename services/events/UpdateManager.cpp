@@ -11,8 +11,8 @@ const UpdateManager::Callback& NoOp() {
 
 void UpdateManager::Awake() {
     SceneSingleton::Awake();
-    m_updates = std::make_shared<const std::vector<Callback>>(std::vector<Callback>{NoOp()});
-    m_lateUpdates = m_updates;
+    m_updates = std::make_shared<std::vector<Callback>>(std::vector<Callback>{NoOp()});
+    m_lateUpdates = std::make_shared<std::vector<Callback>>(std::vector<Callback>{NoOp()});
 }
 
 UpdateManager* UpdateManager::Existing() {
@@ -26,54 +26,61 @@ uint64_t UpdateManager::CurrentTick() {
     return m ? m->m_currentTick : 0;
 }
 
-UpdateManager::List UpdateManager::Append(const List& list, const Callback& action) {
-    auto next = list ? std::vector<Callback>(*list) : std::vector<Callback>{};
-    if (action) next.push_back(action);
-    return std::make_shared<const std::vector<Callback>>(std::move(next));
+namespace {
+// The list to edit: the same one unless a frame's walk still holds it.
+std::vector<UpdateManager::Callback>& Writable(std::shared_ptr<std::vector<UpdateManager::Callback>>& list) {
+    if (!list)
+        list = std::make_shared<std::vector<UpdateManager::Callback>>();
+    else if (list.use_count() > 1)
+        list = std::make_shared<std::vector<UpdateManager::Callback>>(*list);
+    return *list;
+}
+}  // namespace
+
+void UpdateManager::Append(List& list, const Callback& action) {
+    if (action) Writable(list).push_back(action);
 }
 
-UpdateManager::List UpdateManager::RemoveLast(const List& list, const Callback& action) {
-    if (!list) return list;
+void UpdateManager::RemoveLast(List& list, const Callback& action) {
+    if (!list) return;
     for (size_t i = list->size(); i-- > 0;)
         if ((*list)[i] == action) {
-            auto next = std::vector<Callback>(*list);
+            auto& next = Writable(list);
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(i));
-            return std::make_shared<const std::vector<Callback>>(std::move(next));
+            return;
         }
-    return list;
 }
 
 void UpdateManager::RegisterUpdate(const Callback& action) {
-    if (UpdateManager* m = Existing()) m->m_updates = Append(m->m_updates, action);
+    if (UpdateManager* m = Existing()) Append(m->m_updates, action);
 }
 void UpdateManager::UnregisterUpdate(const Callback& action) {
-    if (UpdateManager* m = Existing()) m->m_updates = RemoveLast(m->m_updates, action);
+    if (UpdateManager* m = Existing()) RemoveLast(m->m_updates, action);
 }
 void UpdateManager::RegisterLateUpdate(const Callback& action) {
-    if (UpdateManager* m = Existing()) m->m_lateUpdates = Append(m->m_lateUpdates, action);
+    if (UpdateManager* m = Existing()) Append(m->m_lateUpdates, action);
 }
 void UpdateManager::UnregisterLateUpdate(const Callback& action) {
-    if (UpdateManager* m = Existing()) m->m_lateUpdates = RemoveLast(m->m_lateUpdates, action);
+    if (UpdateManager* m = Existing()) RemoveLast(m->m_lateUpdates, action);
 }
 
-void UpdateManager::Call(const List& list) {
-    if (!list) return;
+void UpdateManager::Call(const std::vector<Callback>& list) {
     // Nothing is caught: a failing callback ends this frame's pass and reaches the frame loop.
     // A callback whose owner has been destroyed is never called.
-    for (const auto& cb : *list)
+    for (const auto& cb : list)
         if (cb.Callable()) cb();
 }
 
 void UpdateManager::Update() {
     List taken = m_updates;
     ++m_currentTick;
-    Call(taken);
+    if (taken) Call(*taken);
 }
 
 void UpdateManager::LateUpdate() {
     // Taken first: a callback that registers or unregisters replaces m_lateUpdates.
     List taken = m_lateUpdates;
-    Call(taken);
+    if (taken) Call(*taken);
 }
 
 }  // namespace Tovasi

@@ -27,12 +27,13 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Each list is replaced, never edited, so a frame walks the list it took at its start.
-    using List = std::shared_ptr<const std::vector<Callback>>;
+    // A frame walks the list it took at its start: a list held by a walk is copied before an
+    // edit (once per frame at most), one held by nobody else is edited in place.
+    using List = std::shared_ptr<std::vector<Callback>>;
     static UpdateManager* Existing();
-    static List Append(const List& list, const Callback& action);
-    static List RemoveLast(const List& list, const Callback& action);
-    static void Call(const List& list);
+    static void Append(List& list, const Callback& action);
+    static void RemoveLast(List& list, const Callback& action);
+    static void Call(const std::vector<Callback>& list);
 
     List m_updates;
     List m_lateUpdates;

@@ -144,6 +144,41 @@ TEST_F(ObjectsTest, ChildrenAreOrderedAndSiblingIndexMoves) {
     EXPECT_EQ(names(), "CA");
 }
 
+TEST_F(ObjectsTest, RootListKeepsOrderThroughRemovalsAndMoves) {
+    Scene* scene = SceneManager::GetActiveScene();
+    std::vector<SceneObject*> roots;
+    for (const char* n : {"A", "B", "C", "D", "E", "F"}) roots.push_back(SceneObject::Create(n));
+    auto names = [&] {
+        std::string s;
+        for (SceneObject* o : scene->GetRootGameObjects()) s += o->Name();
+        return s;
+    };
+    // Deferred and immediate destroys, a root made a child and the last root removed.
+    Object::Destroy(roots[1]);
+    Object::DestroyImmediate(roots[3]);
+    EXPECT_EQ(scene->RootCount(), 5);
+    roots[2]->GetTransform()->SetParent(roots[0]->GetTransform());
+    Object::DestroyImmediate(roots[5]);
+    EXPECT_EQ(scene->RootCount(), 3);
+    EXPECT_EQ(roots[4]->GetTransform()->GetSiblingIndex(), 2);
+    Frame();
+    EXPECT_EQ(names(), "AE");
+    // Moves between lists and within one, with removed slots still open.
+    SceneObject* g = SceneObject::Create("G");
+    SceneObject* h = SceneObject::Create("H");
+    Object::DestroyImmediate(roots[4]);
+    h->GetTransform()->SetSiblingIndex(1);
+    EXPECT_EQ(names(), "AHG");
+    EXPECT_EQ(g->GetTransform()->GetSiblingIndex(), 2);
+    roots[2]->GetTransform()->SetParent(nullptr);
+    SceneManager::DontDestroyOnLoad(h);
+    SceneManager::DontDestroyOnLoad(h);  // already there: listed once
+    EXPECT_EQ(names(), "AGC");
+    EXPECT_EQ(SceneManager::PersistentScene()->RootCount(), 1);
+    roots[2]->GetTransform()->SetAsFirstSibling();
+    EXPECT_EQ(names(), "CAG");
+}
+
 TEST_F(ObjectsTest, VectorsCompareWithinEngineTolerance) {
     EXPECT_TRUE((Vector3{1, 2, 3} == Vector3{1, 2, 3.000001f}));
     EXPECT_FALSE((Vector3{1, 2, 3} == Vector3{1, 2, 3.001f}));

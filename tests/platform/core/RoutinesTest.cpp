@@ -196,6 +196,35 @@ TEST_F(RoutinesTest, RoutineStoppingItselfOrDestroyingItsOwnerIsSafe) {
     EXPECT_EQ(Routines::RunningCount(), 0);
 }
 
+Routine Nests(int& steps) { co_await Counter(steps); }
+
+TEST_F(RoutinesTest, StoppingAHostEndsOnlyItsOwnRoutines) {
+    Probe* p = MakeProbe("P");
+    Probe* q = MakeProbe("Q");
+    int nested = 0, plain = 0, other = 0, later = 0;
+    RoutineHandle hn = p->StartRoutine(Nests(nested));
+    RoutineHandle hp = p->StartRoutine(Counter(plain));
+    RoutineHandle ho = q->StartRoutine(Counter(other));
+    Frame();
+    p->StopAllRoutines();
+    Frame(2);
+    EXPECT_EQ(nested, 2);
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(other, 4);
+    EXPECT_FALSE(hn.IsRunning());
+    EXPECT_FALSE(hp.IsRunning());
+    EXPECT_EQ(Routines::RunningCount(), 1);
+    // The host starts again after its ended routines are gone, then is destroyed.
+    RoutineHandle hl = p->StartRoutine(Counter(later));
+    Frame();
+    Object::DestroyImmediate(p->Owner());
+    Frame();
+    EXPECT_EQ(later, 2);
+    EXPECT_FALSE(hl.IsRunning());
+    EXPECT_TRUE(ho.IsRunning());
+    EXPECT_EQ(other, 6);
+}
+
 TEST_F(RoutinesTest, RoutineFailureIsLoggedWithComponent) {
     LogCapture log;
     Probe* p = MakeProbe("Host");

@@ -171,6 +171,25 @@ TEST_F(DomainEventsTest, ListenerDestroyedDuringRaiseIsNotCalled) {
     EXPECT_EQ(Entries(), 1u);
 }
 
+TEST_F(DomainEventsTest, ObjectRecordRemovalDuringRaiseHoldsForLaterRaisesOnly) {
+    Owner a("A"), b("B"), c("C");
+    int depth = 0;
+    DomainEvents::Register<ObjectRecord>(a.L<ObjectRecord>());
+    DomainEvents::Register<ObjectRecord>(b.L<ObjectRecord>());
+    DomainEvents::Register<ObjectRecord>(c.L<ObjectRecord>());
+    a.during = [&] {
+        if (depth++ > 0) return;
+        DomainEvents::Unregister<ObjectRecord>(b.L<ObjectRecord>());
+        DomainEvents::Register<ObjectRecord>(b.L<ObjectRecord>());
+        // The nested raise starts after the edits: the first B is gone, the new one is listed.
+        DomainEvents::Raise(ObjectRecord{});
+    };
+    EXPECT_EQ(RaiseAndTake<ObjectRecord>(), (std::vector<std::string>{"A", "A", "C", "B", "B", "C"}));
+    EXPECT_EQ(Entries(), 3u);
+    a.during = nullptr;
+    EXPECT_EQ(RaiseAndTake<ObjectRecord>(), (std::vector<std::string>{"A", "C", "B"}));
+}
+
 TEST_F(DomainEventsTest, ValueRecordEditsWaitForTheOutermostRaise) {
     Owner a("A"), b("B"), added("N");
     int depth = 0;
