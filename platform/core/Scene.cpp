@@ -1,9 +1,11 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/ObjectTree.h"
@@ -22,6 +24,8 @@ struct SceneState {
     Scene* active = nullptr;
     Scene* persistent = nullptr;
     int nextHandle = 1;
+    int building = 0;    // scenes being created right now (creation hooks may load more)
+    float loadTime = 0;  // seconds an async load takes to reach 0.9
 };
 
 SceneState& SS() {
@@ -69,6 +73,10 @@ bool ParseSceneFile(const std::string& name, ParsedScene& out) {
 
 // Builds the scene's objects (detached, no hooks), then places and wakes them.
 void BuildScene(Scene* scene, const Json& json) {
+    struct Building {
+        Building() { ++SS().building; }
+        ~Building() { --SS().building; }
+    } building;
     JsonReadContext ctx;
     ctx.where = scene->Path();
     std::vector<SceneObject*> roots;
@@ -137,17 +145,24 @@ void Scene::Compact() const {
     m_holes = 0;
 }
 
-// Loads the parsed scene once activation is allowed, no earlier than the next frame.
+// Loads the parsed scene once activation is allowed, no earlier than the next frame. Progress
+// rises with the load time up to 0.9. A deferred synchronous load comes with its scene record.
 class SceneLoadOperation : public AsyncOperation {
 public:
     ParsedScene parsed;
     LoadSceneMode mode = LoadSceneMode::Single;
     Scene* scene = nullptr;
+    float loadTime = 0;
 
     bool Advance() override {
-        SetProgress(0.9f);
-        if (!allowSceneActivation) return false;
-        scene = SceneManager::NewScene(parsed.name, parsed.path);
+        m_elapsed += Time::UnscaledDeltaTime();
+        bool loaded = loadTime <= 0 || m_elapsed >= loadTime;
+        SetProgress(loaded ? 0.9f : 0.9f * m_elapsed / loadTime);
+        if (!loaded || !allowSceneActivation) return false;
+        if (scene)
+            SceneManager::MarkLoaded(scene);
+        else
+            scene = SceneManager::NewScene(parsed.name, parsed.path);
         if (mode == LoadSceneMode::Single) {
             for (Scene* s : std::vector<Scene*>(SS().loaded))
                 if (s != scene) SceneManager::UnloadScene(s);
@@ -156,19 +171,27 @@ public:
         SceneManager::FinishLoad(scene, mode);
         return true;
     }
+
+private:
+    float m_elapsed = 0;
 };
 
-Scene* SceneManager::NewScene(const std::string& name, const std::string& path) {
+Scene* SceneManager::NewScene(const std::string& name, const std::string& path, bool loaded) {
     auto& s = SS();
     auto scene = std::make_unique<Scene>();
     scene->m_name = name;
     scene->m_path = path;
     scene->m_handle = s.nextHandle++;
-    scene->m_loaded = true;
     Scene* raw = scene.get();
     s.all.push_back(std::move(scene));
-    s.loaded.push_back(raw);
+    if (loaded) MarkLoaded(raw);
     return raw;
+}
+
+void SceneManager::MarkLoaded(Scene* scene) {
+    if (scene->m_loaded) return;
+    scene->m_loaded = true;
+    SS().loaded.push_back(scene);
 }
 
 void SceneManager::FinishLoad(Scene* scene, LoadSceneMode mode) {
@@ -197,6 +220,15 @@ Scene* SceneManager::CreateScene(const std::string& name) { return NewScene(name
 Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     ParsedScene parsed;
     if (!ParseSceneFile(name, parsed)) return nullptr;
+    if (mode == LoadSceneMode::Additive || SS().building > 0) {
+        // Created on the next frame, never in the middle of a scene that is waking.
+        auto op = std::make_shared<SceneLoadOperation>();
+        op->parsed = std::move(parsed);
+        op->mode = mode;
+        op->scene = NewScene(op->parsed.name, op->parsed.path, false);
+        AsyncOperation::Schedule(op);
+        return op->scene;
+    }
     if (mode == LoadSceneMode::Single) {
         GetActiveScene();
         for (Scene* s : std::vector<Scene*>(SS().loaded)) UnloadScene(s);
@@ -211,9 +243,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     auto op = std::make_shared<SceneLoadOperation>();
     if (!ParseSceneFile(name, op->parsed)) return nullptr;
     op->mode = mode;
+    op->loadTime = SS().loadTime;
     AsyncOperation::Schedule(op);
     return op;
 }
+
+void SceneManager::SetLoadTime(float seconds) { SS().loadTime = std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
+
+float SceneManager::LoadTime() { return SS().loadTime; }
 
 bool SceneManager::UnloadScene(Scene* scene) {
     auto& s = SS();
@@ -231,6 +268,10 @@ bool SceneManager::UnloadScene(Scene* scene) {
 }
 
 bool SceneManager::UnloadScene(const std::string& name) { return UnloadScene(GetSceneByName(name)); }
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    return UnloadSceneAsync(GetSceneByName(name));
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     if (!scene || !scene->IsLoaded()) return nullptr;
@@ -301,6 +342,8 @@ void SceneManager::ResetScenes() {
     s.all.clear();
     s.active = nullptr;
     s.persistent = nullptr;
+    s.building = 0;
+    s.loadTime = 0;
     SceneLoaded.Clear();
     SceneUnloaded.Clear();
     ActiveSceneChanged.Clear();

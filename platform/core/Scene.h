@@ -54,15 +54,23 @@ public:
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);
     static Scene* CreateScene(const std::string& name);
-    // Loads at once; objects are created and their hooks run before it returns. Null on failure.
+    // A single load replaces the loaded scenes at once; an additive one, or any load asked while
+    // a scene is being created (from a creation hook), creates its objects on the next frame: the
+    // returned record reads IsLoaded() false until then. Null when the file is missing or broken.
     static Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Loads over frames: done no earlier than the next frame, held at 0.9 while activation is
-    // not allowed. Null when the scene file is missing or broken.
+    // Loads over frames: progress rises with the load time (SetLoadTime) up to 0.9, where it is
+    // held while activation is not allowed; done no earlier than the next frame. Null when the
+    // scene file is missing or broken.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     static bool UnloadScene(Scene* scene);
     static bool UnloadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+    // Seconds of unscaled time an async scene load takes to reach 0.9 (0: the next frame). Lets a
+    // run or a test play a loading screen as a slow device shows it.
+    static void SetLoadTime(float seconds);
+    static float LoadTime();
     static Scene* GetSceneByName(const std::string& name);
     // Loaded scenes, the persistent one excluded.
     static int SceneCount();
@@ -81,7 +89,9 @@ public:
 
 private:
     friend class SceneLoadOperation;
-    static Scene* NewScene(const std::string& name, const std::string& path);
+    static Scene* NewScene(const std::string& name, const std::string& path, bool loaded = true);
+    // Makes a pending scene record (from a deferred load) a loaded scene.
+    static void MarkLoaded(Scene* scene);
     static void FinishLoad(Scene* scene, LoadSceneMode mode);
 };
 

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/IntroLoopPlayer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -109,6 +110,7 @@ TEST(DemoContentLoadTest, EverySceneTemplateAndSettingLoadsWithoutAWarning) {
         else
             failed.push_back(name);
     }
+    Platform::Engine::Step(1.0f / 60.0f);  // additive loads create their objects on the next frame
 
     EXPECT_GT(loaded, 40);
     for (const auto& f : failed) ADD_FAILURE() << "not loaded: " << f;

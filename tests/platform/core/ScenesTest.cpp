@@ -1,4 +1,5 @@
 #include "platform/core/Find.h"
+#include "platform/serial/Register.h"
 #include "tests/platform/core/CoreTestSupport.h"
 
 namespace CoreTests {
@@ -7,6 +8,18 @@ namespace {
 using namespace Platform;
 
 using ScenesTest = CoreTest;
+
+// Loads Beta from its creation hook.
+class LoaderProbe : public Platform::Behaviour {
+public:
+    static inline LoadSceneMode mode = LoadSceneMode::Additive;
+    template <class V>
+    void Reflect(V&) {}
+
+protected:
+    void Awake() override { SceneManager::LoadScene("Beta", mode); }
+};
+PLATFORM_REGISTER_COMPONENT(LoaderProbe)
 
 TEST_F(ScenesTest, LoadsSceneFileWithComponentsAndReferences) {
     Scene* s = SceneManager::LoadScene("Alpha");
@@ -48,6 +61,7 @@ TEST_F(ScenesTest, SingleLoadKeepsPersistentObjectsAndAdditiveAddsScenes) {
     EXPECT_EQ(SceneManager::GetActiveScene(), beta);
 
     Scene* alpha = SceneManager::LoadScene("Alpha", LoadSceneMode::Additive);
+    Frame();  // an additive load creates its objects on the next frame
     EXPECT_EQ(SceneManager::SceneCount(), 2);
     EXPECT_EQ(SceneManager::GetActiveScene(), beta) << "an additive load keeps the active scene";
     EXPECT_EQ(SceneManager::GetSceneByName("Alpha"), alpha);
@@ -92,6 +106,67 @@ TEST_F(ScenesTest, AsyncLoadCompletesOnLaterFrameAndHoldsActivation) {
     EXPECT_TRUE(add->IsDone());
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(SceneManager::SceneCount(), 2);
+}
+
+TEST_F(ScenesTest, SynchronousAdditiveLoadCreatesItsObjectsOnTheNextFrame) {
+    int loaded = 0;
+    SceneManager::SceneLoaded.AddLambda([&](Scene*, LoadSceneMode) { ++loaded; });
+    Scene* alpha = SceneManager::LoadScene("Alpha", LoadSceneMode::Additive);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_FALSE(alpha->IsLoaded());
+    EXPECT_EQ(SceneObject::Find("Root"), nullptr);
+    EXPECT_EQ(loaded, 0);
+    Frame();
+    EXPECT_TRUE(alpha->IsLoaded());
+    EXPECT_NE(SceneObject::Find("Root"), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName("Alpha"), alpha);
+    EXPECT_EQ(loaded, 1);
+
+    // Unloading by name over a frame.
+    EXPECT_EQ(SceneManager::UnloadSceneAsync("Nowhere"), nullptr);
+    auto op = SceneManager::UnloadSceneAsync("Alpha");
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(alpha->IsLoaded());
+    Frame();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(alpha->IsLoaded());
+    EXPECT_EQ(SceneObject::Find("Root"), nullptr);
+}
+
+// A scene whose first object loads another scene from its creation hook: the other scene wakes
+// only after the whole outer scene has, on the next frame.
+TEST_F(ScenesTest, LoadFromCreationHookWaitsForTheOuterScene) {
+    for (LoadSceneMode mode : {LoadSceneMode::Additive, LoadSceneMode::Single}) {
+        SetUp();
+        LoaderProbe::mode = mode;
+        ASSERT_NE(SceneManager::LoadScene("Nested"), nullptr);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"Last:Awake", "Last:OnEnable"}));
+        EXPECT_EQ(SceneObject::Find("BetaRoot"), nullptr);
+        Frame();
+        EXPECT_NE(SceneObject::Find("BetaRoot"), nullptr);
+        EXPECT_EQ(SceneObject::Find("Last") != nullptr, mode == LoadSceneMode::Additive);
+    }
+}
+
+TEST_F(ScenesTest, AsyncProgressRisesOverTheLoadTime) {
+    SceneManager::SetLoadTime(3);
+    auto op = SceneManager::LoadSceneAsync("Beta");
+    Platform::Engine::StepSeconds(1.5);
+    EXPECT_NEAR(op->Progress(), 0.45f, 0.01f);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(SceneObject::Find("BetaRoot"), nullptr);
+    Platform::Engine::StepSeconds(1.45);
+    EXPECT_LT(op->Progress(), 0.9f);
+    Platform::Engine::StepSeconds(0.1);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_NE(SceneObject::Find("BetaRoot"), nullptr);
+
+    // Held: rises to 0.9 and stays there.
+    auto held = SceneManager::LoadSceneAsync("Alpha", LoadSceneMode::Additive);
+    held->allowSceneActivation = false;
+    Platform::Engine::StepSeconds(4);
+    EXPECT_FLOAT_EQ(held->Progress(), 0.9f);
+    EXPECT_FALSE(held->IsDone());
 }
 
 TEST_F(ScenesTest, MissingOrBrokenSceneGivesErrorAndNull) {

@@ -309,6 +309,7 @@ TEST_F(CommonSceneComponentsTest, MainSceneLoadsMainBesideAnotherStartScene) {
     MainScene& first = MainScene::Instance();
     EXPECT_EQ(&MainScene::Instance(), &first);  // one instance, one load
     EXPECT_FALSE(MainScene::IsRunningbyMain);
+    Platform::Engine::Step(1.0f / 60.0f);  // the additive load creates its objects on the next frame
     ASSERT_NE(SceneManager::GetSceneByName("_Main"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Panoramic_01");
 }
