@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/Reset.h"
@@ -47,6 +48,19 @@ H* FindHandler(SceneObject* obj, SceneObject** holder = nullptr) {
             if (holder) *holder = o;
             return h;
         }
+    }
+    return nullptr;
+}
+
+// A live handler of type H on `obj` itself.
+template <class H>
+H* HandlerOn(SceneObject* obj) {
+    if (!obj || !obj->ActiveInHierarchy()) return nullptr;
+    for (const auto& c : obj->Components()) {
+        auto* h = dynamic_cast<H*>(c.get());
+        if (!h || !c->IsAlive()) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+        return h;
     }
     return nullptr;
 }
@@ -106,6 +120,40 @@ void PhysicsRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
         r.screenPosition = e.position;
         results.push_back(r);
     }
+}
+
+Camera* PointerEventData::pressEventCamera() const {
+    return pointerPressRaycast.module ? pointerPressRaycast.module->EventCamera() : nullptr;
+}
+Camera* PointerEventData::enterEventCamera() const {
+    return pointerCurrentRaycast.module ? pointerCurrentRaycast.module->EventCamera() : nullptr;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                              const Camera* cam, Vector2& local) {
+    local = {};
+    if (!rect) return false;
+    Vector3 origin{screen.x, screen.y, 0};
+    Vector3 dir{0, 0, 1};
+    if (cam) {
+        Ray ray = cam->ScreenPointToRay(origin);
+        origin = ray.origin;
+        dir = ray.direction;
+    }
+    const Vector3 normal = rect->Forward();
+    const Vector3 onPlane = rect->Position();
+    float denom = Vector3::Dot(dir, normal);
+    if (std::abs(denom) < 1e-6f) return false;
+    float t = Vector3::Dot(onPlane - origin, normal) / denom;
+    if (cam && t < 0) return false;
+    Vector3 p = rect->InverseTransformPoint(origin + dir * t);
+    local = {p.x, p.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam) {
+    Vector2 local;
+    return ScreenPointToLocalPointInRectangle(rect, screen, cam, local) && rect->GetRect().Contains(local);
 }
 
 // ---- event system ----
@@ -172,8 +220,9 @@ void EventSystem::PressPointer(Pointer& p, bool pressed, bool released) {
         p.down = true;
     }
     if (released) {
+        // The up goes to the object that took the down, never on to its parents.
         if (SceneObject* press = d.pointerPress.Get())
-            if (auto* h = FindHandler<IPointerUpHandler>(press)) h->OnPointerUp(d);
+            if (auto* h = HandlerOn<IPointerUpHandler>(press)) h->OnPointerUp(d);
         SceneObject* clickHolder = nullptr;
         auto* click = FindHandler<IPointerClickHandler>(hit, &clickHolder);
         if (click && d.eligibleForClick && clickHolder == d.pointerPress.Get()) click->OnPointerClick(d);
@@ -250,14 +299,15 @@ void EventSystem::Update() {
 namespace {
 // The screen rectangle of a graphic: overlay canvases map world units to pixels, camera and world
 // canvases go through their camera.
-bool GraphicScreenRect(const Graphic* g, const Canvas* root, Rect& out) {
+bool ScreenRectOf(const RectTransform* rt, const Canvas* root, Rect& out) {
+    if (!rt) return false;
     if (!root || root->GetRenderMode() == RenderMode::ScreenSpaceOverlay || !root->WorldCamera()) {
-        out = g->ScreenRect();
+        out = rt->WorldRectXY();
         return true;
     }
     const Camera* cam = root->WorldCamera();
     float xmin = std::numeric_limits<float>::max(), ymin = xmin, xmax = -xmin, ymax = -xmin;
-    for (const Vector3& w : g->GetRectTransform()->GetWorldCorners()) {
+    for (const Vector3& w : rt->GetWorldCorners()) {
         Vector3 p = cam->WorldToScreenPoint(w);
         if (p.z <= 0) return false;  // behind the camera
         xmin = std::min(xmin, p.x);
@@ -266,6 +316,21 @@ bool GraphicScreenRect(const Graphic* g, const Canvas* root, Rect& out) {
         ymax = std::max(ymax, p.y);
     }
     out = Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+    return true;
+}
+
+// Whether every enabled mask above (and on) the object lets the screen point through, placed
+// as the masks are drawn.
+bool InsideMasks(const SceneObject* obj, const Canvas* root, Vector2 p) {
+    for (const SceneObject* o = obj; o; o = o->Parent()) {
+        bool masked = false;
+        for (auto* m : o->GetComponents<Mask>()) masked |= m->Enabled();
+        for (auto* m : o->GetComponents<RectMask2D>()) masked |= m->Enabled();
+        if (!masked) continue;
+        Rect r;
+        if (!ScreenRectOf(dynamic_cast<const RectTransform*>(o->GetTransform()), root, r) || !r.Contains(p))
+            return false;
+    }
     return true;
 }
 }  // namespace
@@ -311,7 +376,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
         }
         if (owner != canvas) continue;
         Rect r;
-        if (!GraphicScreenRect(g, root, r) || !r.Contains(e.position)) continue;
+        if (!ScreenRectOf(g->GetRectTransform(), root, r) || !r.Contains(e.position)) continue;
+        if (!InsideMasks(g->Owner(), root, e.position)) continue;
         if (ignoreReversedGraphics) {
             Vector3 fwd = g->Owner()->GetTransform()->Forward();
             if (fwd.z < 0) continue;  // seen from behind

@@ -11,6 +11,7 @@ namespace Platform {
 class Camera;
 class SceneObject;
 class BaseRaycaster;
+class RectTransform;
 
 // One hit of a pointer raycast: the object, the raycaster that found it and how to order it.
 struct RaycastResult {
@@ -48,6 +49,10 @@ struct PointerEventData {
     Ref<SceneObject> pointerPress;
     Ref<SceneObject> pointerDrag;
     std::vector<Ref<SceneObject>> hovered;
+    // The camera of the raycaster that found the pressed object (none for overlay canvases).
+    Camera* pressEventCamera() const;
+    // The camera of the raycaster that found the object under the pointer now.
+    Camera* enterEventCamera() const;
 };
 
 // Handler interfaces: components that implement them receive the pointer events of their object.
@@ -171,6 +176,16 @@ private:
     Pointer& PointerFor(int id);
     std::vector<Pointer> m_pointers;
     mutable std::vector<RaycastResult> m_cache;
+};
+
+// Screen and rectangle conversions for pointer handlers.
+struct RectTransformUtility {
+    // The screen point in the rectangle's local space, on the rectangle's plane, seen through
+    // `cam` (none for overlay canvases, where world units are screen pixels). False when the
+    // point's ray never meets that plane.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* cam,
+                                                   Vector2& local);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam);
 };
 
 // The platform's standard input module: makes the event system process touches and the mouse.

@@ -16,6 +16,18 @@ void Button::Press() {
     onClick.Invoke();
 }
 
+void Button::OnPointerClick(PointerEventData& e) {
+    if (e.button == PointerButton::Left) Press();
+}
+
+void Toggle::Press() {
+    if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!m_isOn);
+}
+
+void Toggle::OnPointerClick(PointerEventData& e) {
+    if (e.button == PointerButton::Left) Press();
+}
+
 void Toggle::SetIsOn(bool on) { Apply(on, true); }
 void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
 

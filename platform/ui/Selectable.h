@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Delegate.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 
 namespace Platform {
@@ -21,10 +22,12 @@ public:
 };
 
 // A button: the event system calls Press (pointer click); onClick runs when interactable.
-class Button : public Selectable {
+class Button : public Selectable, public IPointerClickHandler {
 public:
     Event<> onClick;
     void Press();
+    // A tap (primary button) presses the button.
+    void OnPointerClick(PointerEventData& e) override;
 
     template <class V>
     void Reflect(V& v) {
@@ -37,15 +40,15 @@ public:
 class ToggleGroup;
 
 // An on/off switch; onValueChanged runs on each change. `graphic` (the check mark) shows when on.
-class Toggle : public Selectable {
+class Toggle : public Selectable, public IPointerClickHandler {
 public:
     bool IsOn() const { return m_isOn; }
     void SetIsOn(bool on);
     // Sets the value without running onValueChanged.
     void SetIsOnWithoutNotify(bool on);
-    void Press() {
-        if (IsInteractable()) SetIsOn(!m_isOn);
-    }
+    void Press();
+    // A tap (primary button) flips the toggle.
+    void OnPointerClick(PointerEventData& e) override;
     Ref<Graphic> graphic;
     Ref<ToggleGroup> group;
     Event<bool> onValueChanged;
