@@ -45,8 +45,8 @@ bool ParseSceneFile(const std::string& name, ParsedScene& out) {
         Log::Error("Scene '" + name + "' couldn't be loaded: bad scene name.");
         return false;
     }
-    std::string file = Resources::ContentRoot() + "/" + rel;
-    auto text = Resources::ReadText(file);
+    std::string file = Resources::FindSceneFile(name);
+    auto text = file.empty() ? std::nullopt : Resources::ReadText(file);
     if (!text) {
         Log::Error("Scene '" + name +
                    "' couldn't be loaded because it has not been added to the build settings or the content "

@@ -104,13 +104,17 @@ bool Resources::IsSafePath(const std::string& path) {
     return true;
 }
 
-std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& endings) {
-    // Resource paths never leave the content folder.
-    if (!IsSafePath(path)) {
+namespace {
+// The file for `path` plus one of `endings` under `root`/`folder`, or empty. A link (of the file
+// or of a folder on its way) that leads out of that folder is refused like any other path
+// outside it, and so is anything that is not a regular file.
+std::string FindContainedFile(const std::string& root, const char* folder, const std::string& path,
+                              const std::vector<std::string>& endings) {
+    if (!Resources::IsSafePath(path)) {
         Log::Error("[Resources] refused path outside the content folder: " + path);
         return {};
     }
-    fs::path base = fs::path(S().scopedRoot.empty() ? S().contentRoot : S().scopedRoot) / "Resources";
+    fs::path base = fs::path(root) / folder;
     std::error_code ec;
     fs::path realBase = fs::canonical(base, ec);
     if (ec) return {};
@@ -122,8 +126,6 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
             if (fs::exists(st)) Log::Error("[Resources] " + p.string() + " is not a regular file");
             continue;
         }
-        // A link (of the file or of a folder on its way) that leads out of the content folder
-        // is refused like any other path outside it.
         fs::path real = fs::canonical(p, ec);
         if (ec) continue;
         auto [b, r] = std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
@@ -134,6 +136,15 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
         return p.string();
     }
     return {};
+}
+}  // namespace
+
+std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& endings) {
+    return FindContainedFile(S().scopedRoot.empty() ? S().contentRoot : S().scopedRoot, "Resources", path, endings);
+}
+
+std::string Resources::FindSceneFile(const std::string& name) {
+    return FindContainedFile(S().contentRoot, "Scenes", name, {".scene.json"});
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& file) {

@@ -105,6 +105,8 @@ public:
     static const std::string& ContentRoot();
     // The file for a resource path and an ending (".json"), or empty when it does not exist.
     static std::string FindFile(const std::string& path, const std::vector<std::string>& endings);
+    // The file of scene `name` ("Scenes/NAME.scene.json"), or empty; held to the same rules.
+    static std::string FindSceneFile(const std::string& name);
     static std::optional<std::string> ReadText(const std::string& file);
     // A resource path stays inside the content folder: relative, with no ".." part.
     static bool IsSafePath(const std::string& path);

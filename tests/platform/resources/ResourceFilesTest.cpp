@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Reset.h"
+#include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 
@@ -68,6 +69,17 @@ TEST_F(ResourceFilesTest, LinksOutOfTheContentAreRefusedLikeAnyPathOutside) {
                 log.Contains(std::string("refused path outside the content folder: ") + c.path, LogLevel::Error));
         }
     }
+}
+
+TEST_F(ResourceFilesTest, SceneFilesLinkedOutOfTheContentAreRefused) {
+    fs::create_directories(dir / "content/Scenes");
+    Text(dir / "outside/Away.scene.json", R"({"objects": [{"name": "Stranger"}]})");
+    Text(dir / "content/Scenes/Home.scene.json", R"({"objects": [{"name": "Resident"}]})");
+    fs::create_symlink(dir / "outside/Away.scene.json", dir / "content/Scenes/Away.scene.json");
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadScene("Away", LoadSceneMode::Additive), nullptr);
+    EXPECT_TRUE(log.Contains("refused path outside the content folder: Away", LogLevel::Error));
+    EXPECT_NE(SceneManager::LoadScene("Home", LoadSceneMode::Additive), nullptr);
 }
 
 TEST_F(ResourceFilesTest, DevicesFoldersAndDeepNestingGiveAClearError) {
