@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
@@ -31,16 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A state machine that records the parameters set on it.
-class FakeAnimator : public Behaviour, public IAnimatorValueParameters {
-public:
-    std::map<std::string, float> floats;
-    std::map<std::string, bool> bools;
-    std::vector<int> ints;
-    void SetFloat(const std::string& n, float v) override { floats[n] = v; }
-    void SetBool(const std::string& n, bool v) override { bools[n] = v; }
-    void SetInteger(const std::string&, int v) override { ints.push_back(v); }
-};
+// A state machine with a float, a bool and an int parameter.
+Animator* NpcAnimator(SceneObject* obj) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{"Blend", AnimatorControllerParameterType::Float},
+                     {"Walk", AnimatorControllerParameterType::Bool},
+                     {"Idle", AnimatorControllerParameterType::Int}};
+    c->layers.push_back({});
+    c->layers.back().states = {{"Stand"}};
+    auto* a = obj->AddComponent<Animator>();
+    a->SetController(c);
+    return a;
+}
 
 class CommonSceneComponentsTest : public ::testing::Test {
 protected:
@@ -87,20 +90,25 @@ TEST_F(CommonSceneComponentsTest, ShuffleGroupUsesEveryLineOncePerRound) {
 
 TEST_F(CommonSceneComponentsTest, AnimatorSettersReachTheObjectsStateMachine) {
     SceneObject* obj = SceneObject::Create("Npc");
-    auto* anim = obj->AddComponent<FakeAnimator>();
+    auto* anim = NpcAnimator(obj);
     auto* param = obj->AddComponent<AnimatorParamTrigger>();
     param->ParameterName = "Blend";
     param->Test();
-    EXPECT_FLOAT_EQ(anim->floats["Blend"], -1.1f);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Blend"), -1.1f);
+    param->ParameterName = "Walk";
     param->SetBool(true);
-    EXPECT_TRUE(anim->bools["Blend"]);
+    EXPECT_TRUE(anim->GetBool("Walk"));
 
     auto* random = obj->AddComponent<AnimatorRandomTrigger>();
     random->animator = anim;
     random->paramName = "Idle";
     random->max = 3;
-    for (int i = 0; i < 60; ++i) random->SetAnimatorTrigger();
-    EXPECT_EQ(std::set<int>(anim->ints.begin(), anim->ints.end()), (std::set<int>{0, 1, 2}));
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        random->SetAnimatorTrigger();
+        seen.insert(anim->GetInteger("Idle"));
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
     // Without a state machine nothing happens.
     SceneObject::Create("Plain")->AddComponent<AnimatorParamTrigger>()->SetFloat(1);
 }
