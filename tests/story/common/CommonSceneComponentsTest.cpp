@@ -17,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "services/components/RandomStartAnim.h"
 #include "story/common/AnimationEventReciever.h"
 #include "story/common/AnimatorTriggers.h"
 #include "story/common/DynamicTexture.h"
@@ -322,3 +323,50 @@ TEST_F(CommonSceneComponentsTest, MainSceneLoadsMainBesideAnotherStartScene) {
 }
 
 }  // namespace
+
+TEST_F(CommonSceneComponentsTest, DemoAnimatorsLoadCleanAndRelayTheirEventsToTheReciever) {
+    Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
+    LogCapture log;
+    auto button = Resources::Load<AnimatorController>("Animators/BackButton");
+    auto baker = Resources::Load<AnimatorController>("Animators/Baker");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(baker, nullptr);
+
+    // The back button shows, settles and answers a press.
+    auto* back = SceneObject::Create("BackButton")->AddComponent<Animator>();
+    back->SetController(button);
+    back->SetBool("Show", true);
+    Engine::StepFrames(4, 0.125f);
+    EXPECT_TRUE(back->GetCurrentStateInfo(0).IsName("Idle"));
+    back->SetTrigger("Pressed");
+    Engine::Step(0.125f);
+    EXPECT_TRUE(back->GetCurrentStateInfo(0).IsName("Press"));
+
+    // The baker waves when talked to; the wave's event reaches the scene's reciever.
+    SceneObject* npc = SceneObject::Create("Baker");
+    auto* anim = npc->AddComponent<Animator>();
+    anim->SetController(baker);
+    npc->SetActive(false);
+    auto* rec = npc->AddComponent<AnimationEventReciever>();
+    rec->Recievables.resize(1);
+    rec->Recievables[0].TriggerKey = "Waved";
+    npc->SetActive(true);
+    int waved = 0;
+    rec->AddListener("Waved", [&] { ++waved; });
+    auto offsets = std::make_shared<RandomStartAnim>();
+    offsets->RandomMinMax = {0.25f, 0.5f};
+    anim->AddStateBehaviour(0, "Idle", offsets);
+    Engine::Step(0.125f);
+    float start = anim->GetCurrentStateInfo(0).normalizedTime;  // a random offset on the first pass
+    EXPECT_GE(start, 0.25f);
+    EXPECT_LE(start, 0.5f);
+    anim->SetTrigger("Talk");
+    Engine::StepFrames(12, 0.125f);
+    EXPECT_EQ(waved, 0);
+    Engine::StepFrames(2, 0.125f);
+    EXPECT_EQ(waved, 1);
+    Engine::StepFrames(8, 0.125f);
+    EXPECT_TRUE(anim->GetCurrentStateInfo(0).IsName("Idle"));
+    EXPECT_EQ(log.Count("", LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count("", LogLevel::Error), 0);
+}
