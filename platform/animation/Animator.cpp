@@ -167,6 +167,17 @@ void Animator::Exit(int layer, int state, float time) {
     OnStateExited.Invoke(info, layer);
 }
 
+// The default states are entered once, in the first step or at the first play, whichever comes
+// first, so callbacks added after creation hear of them. False when a callback destroyed this.
+bool Animator::EnterDefaults() {
+    if (m_entered) return true;
+    m_entered = true;
+    Ref<Animator> self(this);
+    for (int layer = 0; layer < LayerCount() && self.Get(); ++layer)
+        if (m_layers[layer].current >= 0) Enter(layer, m_layers[layer].current, m_layers[layer].time);
+    return self.Get() != nullptr;
+}
+
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
     Play(StringToHash(stateName), layer, normalizedTime);
 }
@@ -182,6 +193,7 @@ void Animator::CrossFade(int stateHash, float duration, int layer, float normali
         return;
     }
     if (!std::isfinite(normalizedTimeOffset)) normalizedTimeOffset = 0;
+    if (!EnterDefaults()) return;
     Layer& l = m_layers[layer];
     if (duration > 0 && l.current >= 0) {
         if (l.next >= 0) {  // a running transition is cut short
@@ -361,12 +373,7 @@ void Animator::StepTime(float dt) {
     if (m_built != controller) Build();
     if (!controller) return;
     Ref<Animator> self(this);
-    if (!m_entered) {
-        m_entered = true;
-        for (int layer = 0; layer < LayerCount() && self.Get(); ++layer)
-            if (m_layers[layer].current >= 0) Enter(layer, m_layers[layer].current, m_layers[layer].time);
-        if (!self.Get()) return;
-    }
+    if (!EnterDefaults()) return;
     for (int layer = 0; layer < LayerCount() && self.Get(); ++layer) {
         Layer& l = m_layers[layer];
         if (l.current < 0) continue;

@@ -253,6 +253,7 @@ private:
     };
 
     void Build();
+    bool EnterDefaults();
     int FindState(int layer, int hash) const;
     AnimatorStateInfo InfoOf(int layer, int state, float time) const;
     float Length(int layer, int state) const;

@@ -176,3 +176,14 @@ TEST_F(AnimatorTest, BrokenOrMissingControllersAreLoggedAndLeaveAnEmptyAnimator)
     bare->SetTrigger("Open");
     EXPECT_EQ(warnings, 3);
 }
+
+TEST_F(AnimatorTest, APlayBeforeTheFirstFrameEntersEachStateOnce) {
+    std::vector<int> entered, exited;
+    anim->OnStateEntered.AddLambda([&](const AnimatorStateInfo& s, int) { entered.push_back(s.shortNameHash); });
+    anim->OnStateExited.AddLambda([&](const AnimatorStateInfo& s, int) { exited.push_back(s.shortNameHash); });
+    anim->Play("Open", 0, 0);
+    Engine::StepFrames(2, DT);
+    auto h = [](const char* n) { return Animator::StringToHash(n); };
+    EXPECT_EQ(entered, (std::vector<int>{h("Closed"), h("Pulse"), h("Open")}));
+    EXPECT_EQ(exited, (std::vector<int>{h("Closed")}));
+}
