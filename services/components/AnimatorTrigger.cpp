@@ -9,7 +9,7 @@ namespace Tovasi {
 PLATFORM_REGISTER_COMPONENT(AnimatorTrigger)
 
 void AnimatorTrigger::Play() {
-    if (auto* a = dynamic_cast<IAnimatorParameters*>(m_animator.Get())) a->SetTrigger(m_param);
+    if (Platform::Animator* a = m_animator.Get()) a->SetTrigger(m_param);
 }
 
 void AnimatorTrigger::Transfer_End() {

@@ -2,24 +2,17 @@
 
 #include <string>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/BoundOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace Tovasi {
 
-// What the trigger needs of an animation controller: setting a trigger parameter.
-class IAnimatorParameters {
-public:
-    virtual ~IAnimatorParameters() = default;
-    virtual void SetTrigger(const std::string& name) = 0;
-};
-
 // Fires an animation trigger for memory scenes and NPCs, and ends a transfer from an authored event.
 class AnimatorTrigger : public Platform::Behaviour {
 public:
-    // The animation controller (a component implementing IAnimatorParameters).
-    Platform::Ref<Platform::Component> m_animator;
+    Platform::Ref<Platform::Animator> m_animator;
     std::string m_param;
     std::string m_key;
 

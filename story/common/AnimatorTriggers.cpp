@@ -6,33 +6,25 @@
 
 namespace Tovasi {
 
-IAnimatorValueParameters* FindAnimatorParameters(const Platform::Component& near) {
-    if (!near.Owner()) return nullptr;
-    for (Platform::Component* c : near.Owner()->GetComponents<Platform::Component>())
-        if (auto* p = dynamic_cast<IAnimatorValueParameters*>(c)) return p;
-    return nullptr;
+Platform::Animator* FindAnimatorParameters(const Platform::Component& near) {
+    return near.Owner() ? near.Owner()->GetComponent<Platform::Animator>() : nullptr;
 }
 
 void AnimatorParamTrigger::Awake() {
     Behaviour::Awake();
-    m_animatorComponent = dynamic_cast<Platform::Component*>(FindAnimatorParameters(*this));
-}
-
-IAnimatorValueParameters* AnimatorParamTrigger::Animator() const {
-    return dynamic_cast<IAnimatorValueParameters*>(m_animatorComponent.Get());
+    m_animator = FindAnimatorParameters(*this);
 }
 
 void AnimatorParamTrigger::SetFloat(float value) {
-    if (auto* a = Animator()) a->SetFloat(ParameterName, value);
+    if (auto* a = m_animator.Get()) a->SetFloat(ParameterName, value);
 }
 
 void AnimatorParamTrigger::SetBool(bool flag) {
-    if (auto* a = Animator()) a->SetBool(ParameterName, flag);
+    if (auto* a = m_animator.Get()) a->SetBool(ParameterName, flag);
 }
 
 void AnimatorRandomTrigger::SetAnimatorTrigger() {
-    auto* target = dynamic_cast<IAnimatorValueParameters*>(animator.Get());
-    if (target) target->SetInteger(paramName, Platform::Random::Range(min, max));
+    if (Platform::Animator* target = animator.Get()) target->SetInteger(paramName, Platform::Random::Range(min, max));
 }
 
 }  // namespace Tovasi

@@ -2,24 +2,15 @@
 
 #include <string>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/BoundOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace Tovasi {
 
-// What these setters need of an animation state machine on the same object: its float, bool
-// and int parameters by name. The object's animation component implements it.
-class IAnimatorValueParameters {
-public:
-    virtual ~IAnimatorValueParameters() = default;
-    virtual void SetFloat(const std::string& name, float value) = 0;
-    virtual void SetBool(const std::string& name, bool value) = 0;
-    virtual void SetInteger(const std::string& name, int value) = 0;
-};
-
-// The first component of the object that is such a state machine, or null.
-IAnimatorValueParameters* FindAnimatorParameters(const Platform::Component& near);
+// The object's animator, or null.
+Platform::Animator* FindAnimatorParameters(const Platform::Component& near);
 
 // Sets one parameter of its object's state machine from authored events.
 class AnimatorParamTrigger : public Platform::Behaviour {
@@ -44,9 +35,8 @@ protected:
     void Awake() override;
 
 private:
-    IAnimatorValueParameters* Animator() const;
     // The state machine, held weakly: it may go before this component.
-    Platform::Ref<Platform::Component> m_animatorComponent;
+    Platform::Ref<Platform::Animator> m_animator;
 };
 
 // Sets an int parameter to a random value in [min, max).
@@ -54,8 +44,7 @@ class AnimatorRandomTrigger : public Platform::Behaviour {
 public:
     int min = 0;
     int max = 0;
-    // The state machine (a component implementing IAnimatorValueParameters).
-    Platform::Ref<Platform::Component> animator;
+    Platform::Ref<Platform::Animator> animator;
     std::string paramName;
 
     void SetAnimatorTrigger();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/IntroLoopPlayer.h"
@@ -68,6 +69,12 @@ TEST(DemoContentLoadTest, EverySceneTemplateAndSettingLoadsWithoutAWarning) {
         } else if (EndsWith(name, ".clip.json")) {
             std::string path = ResourcePath(resources, entry.path(), ".clip.json");
             if (Platform::Resources::Load<Platform::AudioClip>(path))
+                ++loaded;
+            else
+                failed.push_back(path);
+        } else if (EndsWith(name, ".controller.json")) {
+            std::string path = ResourcePath(resources, entry.path(), ".controller.json");
+            if (Platform::Resources::Load<Platform::AnimatorController>(path))
                 ++loaded;
             else
                 failed.push_back(path);

@@ -14,22 +14,15 @@ using Platform::SceneObject;
 
 namespace {
 
-// A controller with fixed states; layer 0 starts in "Idle".
-class FakeController : public Platform::Behaviour, public IAnimationController {
-public:
-    std::map<std::string, float> lengths{{"Base.Idle", 1.0f}, {"Open", 2.0f}};
-    std::string current = "Base.Idle";
-    std::vector<std::string> played;
-
-    bool ControllerActiveAndEnabled() const override { return IsActiveAndEnabled(); }
-    bool HasState(const std::string& name) const override { return lengths.count(name) > 0; }
-    void PlayState(const std::string& name, int, float) override {
-        current = name;
-        played.push_back(name);
-    }
-    std::string CurrentStatePath() const override { return current; }
-    float CurrentStateLength() const override { return lengths.at(current); }
-};
+// A controller whose layer "Base" starts in "Idle" (1 s), with "Open" (2 s) beside it.
+std::shared_ptr<Platform::AnimatorController> DoorController() {
+    auto c = std::make_shared<Platform::AnimatorController>();
+    Platform::AnimatorControllerLayer base;
+    base.name = "Base";
+    base.states = {{"Idle", 1.0f, true}, {"Open", 2.0f}};
+    c->layers.push_back(base);
+    return c;
+}
 
 void Seconds(double s) { Platform::Engine::StepSeconds(s, 10); }
 
@@ -38,7 +31,14 @@ TEST(AnimatorBehaviourTest, PlayWaitsForTheFirstRestartAndCallsBackAfterTheState
     SceneObject* o = SceneObject::Create("door");
     SceneObject* child = SceneObject::Create("model");
     child->GetTransform()->SetParent(o->GetTransform(), false);
-    auto* controller = child->AddComponent<FakeController>();
+    auto* controller = child->AddComponent<Platform::Animator>();
+    controller->SetController(DoorController());
+    std::vector<std::string> played;  // states entered, by name
+    controller->OnStateEntered.AddLambda(
+        [&](const Platform::AnimatorStateInfo& s, int) { played.push_back(s.IsName("Idle") ? "Idle" : "other"); },
+        controller);
+    Platform::Engine::Step(0.1f);  // the animator enters its default state
+    played.clear();
     auto* b = o->AddComponent<AnimatorBehaviour>();
     EXPECT_EQ(b->Animator(), controller);
     EXPECT_TRUE(b->IsPlaying());  // true from the start
@@ -46,7 +46,7 @@ TEST(AnimatorBehaviourTest, PlayWaitsForTheFirstRestartAndCallsBackAfterTheState
     int early = 0, done = 0, missing = 0;
     b->Play("Open", [&] { ++early; });  // before the first restart has run out: ignored for good
     Platform::Engine::Step(0.1f);       // start: the current state again
-    EXPECT_EQ(controller->played, (std::vector<std::string>{"Base.Idle"}));
+    EXPECT_EQ(played, (std::vector<std::string>{"Idle"}));
     Seconds(1.2);
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_EQ(early, 0);

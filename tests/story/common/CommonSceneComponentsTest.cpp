@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
@@ -16,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "services/components/RandomStartAnim.h"
 #include "story/common/AnimationEventReciever.h"
 #include "story/common/AnimatorTriggers.h"
 #include "story/common/DynamicTexture.h"
@@ -31,16 +33,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A state machine that records the parameters set on it.
-class FakeAnimator : public Behaviour, public IAnimatorValueParameters {
-public:
-    std::map<std::string, float> floats;
-    std::map<std::string, bool> bools;
-    std::vector<int> ints;
-    void SetFloat(const std::string& n, float v) override { floats[n] = v; }
-    void SetBool(const std::string& n, bool v) override { bools[n] = v; }
-    void SetInteger(const std::string&, int v) override { ints.push_back(v); }
-};
+// A state machine with a float, a bool and an int parameter.
+Animator* NpcAnimator(SceneObject* obj) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{"Blend", AnimatorControllerParameterType::Float},
+                     {"Walk", AnimatorControllerParameterType::Bool},
+                     {"Idle", AnimatorControllerParameterType::Int}};
+    c->layers.push_back({});
+    c->layers.back().states = {{"Stand"}};
+    auto* a = obj->AddComponent<Animator>();
+    a->SetController(c);
+    return a;
+}
 
 class CommonSceneComponentsTest : public ::testing::Test {
 protected:
@@ -87,20 +91,25 @@ TEST_F(CommonSceneComponentsTest, ShuffleGroupUsesEveryLineOncePerRound) {
 
 TEST_F(CommonSceneComponentsTest, AnimatorSettersReachTheObjectsStateMachine) {
     SceneObject* obj = SceneObject::Create("Npc");
-    auto* anim = obj->AddComponent<FakeAnimator>();
+    auto* anim = NpcAnimator(obj);
     auto* param = obj->AddComponent<AnimatorParamTrigger>();
     param->ParameterName = "Blend";
     param->Test();
-    EXPECT_FLOAT_EQ(anim->floats["Blend"], -1.1f);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Blend"), -1.1f);
+    param->ParameterName = "Walk";
     param->SetBool(true);
-    EXPECT_TRUE(anim->bools["Blend"]);
+    EXPECT_TRUE(anim->GetBool("Walk"));
 
     auto* random = obj->AddComponent<AnimatorRandomTrigger>();
     random->animator = anim;
     random->paramName = "Idle";
     random->max = 3;
-    for (int i = 0; i < 60; ++i) random->SetAnimatorTrigger();
-    EXPECT_EQ(std::set<int>(anim->ints.begin(), anim->ints.end()), (std::set<int>{0, 1, 2}));
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        random->SetAnimatorTrigger();
+        seen.insert(anim->GetInteger("Idle"));
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
     // Without a state machine nothing happens.
     SceneObject::Create("Plain")->AddComponent<AnimatorParamTrigger>()->SetFloat(1);
 }
@@ -315,3 +324,50 @@ TEST_F(CommonSceneComponentsTest, MainSceneLoadsMainBesideAnotherStartScene) {
 }
 
 }  // namespace
+
+TEST_F(CommonSceneComponentsTest, DemoAnimatorsLoadCleanAndRelayTheirEventsToTheReciever) {
+    Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
+    LogCapture log;
+    auto button = Resources::Load<AnimatorController>("Animators/BackButton");
+    auto baker = Resources::Load<AnimatorController>("Animators/Baker");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(baker, nullptr);
+
+    // The back button shows, settles and answers a press.
+    auto* back = SceneObject::Create("BackButton")->AddComponent<Animator>();
+    back->SetController(button);
+    back->SetBool("Show", true);
+    Engine::StepFrames(4, 0.125f);
+    EXPECT_TRUE(back->GetCurrentStateInfo(0).IsName("Idle"));
+    back->SetTrigger("Pressed");
+    Engine::Step(0.125f);
+    EXPECT_TRUE(back->GetCurrentStateInfo(0).IsName("Press"));
+
+    // The baker waves when talked to; the wave's event reaches the scene's reciever.
+    SceneObject* npc = SceneObject::Create("Baker");
+    auto* anim = npc->AddComponent<Animator>();
+    anim->SetController(baker);
+    npc->SetActive(false);
+    auto* rec = npc->AddComponent<AnimationEventReciever>();
+    rec->Recievables.resize(1);
+    rec->Recievables[0].TriggerKey = "Waved";
+    npc->SetActive(true);
+    int waved = 0;
+    rec->AddListener("Waved", [&] { ++waved; });
+    auto offsets = std::make_shared<RandomStartAnim>();
+    offsets->RandomMinMax = {0.25f, 0.5f};
+    anim->AddStateBehaviour(0, "Idle", offsets);
+    Engine::Step(0.125f);
+    float start = anim->GetCurrentStateInfo(0).normalizedTime;  // a random offset on the first pass
+    EXPECT_GE(start, 0.25f);
+    EXPECT_LE(start, 0.5f);
+    anim->SetTrigger("Talk");
+    Engine::StepFrames(12, 0.125f);
+    EXPECT_EQ(waved, 0);
+    Engine::StepFrames(2, 0.125f);
+    EXPECT_EQ(waved, 1);
+    Engine::StepFrames(8, 0.125f);
+    EXPECT_TRUE(anim->GetCurrentStateInfo(0).IsName("Idle"));
+    EXPECT_EQ(log.Count("", LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count("", LogLevel::Error), 0);
+}
