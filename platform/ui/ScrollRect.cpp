@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PointerToRect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
@@ -107,23 +108,7 @@ void ScrollRect::MoveContent(Vector2 delta) {
 }
 
 bool ScrollRect::ScreenToViewport(Vector2 screen, Vector2& local) const {
-    RectTransform* vp = Viewport();
-    Canvas* canvas = GetComponentInParent<Canvas>();
-    if (canvas) canvas = canvas->RootCanvas();
-    Camera* cam = canvas && canvas->GetRenderMode() != RenderMode::ScreenSpaceOverlay ? canvas->WorldCamera() : nullptr;
-    Vector3 world{screen.x, screen.y, 0};
-    if (cam) {
-        // Where the pointer's ray meets the viewport's plane.
-        Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
-        Vector3 normal = vp->Forward();
-        float along = Vector3::Dot(ray.direction, normal);
-        if (std::fabs(along) < 1e-6f) return false;
-        float t = Vector3::Dot(vp->Position() - ray.origin, normal) / along;
-        world = ray.GetPoint(t);
-    }
-    Vector3 p = vp->InverseTransformPoint(world);
-    local = {p.x, p.y};
-    return true;
+    return ScreenToRectLocal(Viewport(), screen, local);
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {

@@ -15,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 
+#include "tests/platform/ui/UiNodes.h"
+
 using namespace Platform;
 
 namespace {
@@ -23,12 +25,7 @@ class LayoutGroupTest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::Reset(); }
     static RectTransform* Node(const char* name, RectTransform* parent, Vector2 size) {
-        SceneObject* o = SceneObject::Create(name);
-        RectTransform* rt = RectTransform::Ensure(o);
-        if (parent) rt->SetParent(parent, false);
-        rt->SetSizeDelta(size);
-        rt->SetLocalPosition({});
-        return rt;
+        return UiTests::Node(name, parent, size);
     }
     // A child's left and top edges measured from its group's left and top edges.
     static float Left(RectTransform* child) {

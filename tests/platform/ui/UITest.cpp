@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
 
+#include "tests/platform/ui/UiNodes.h"
+
 using namespace Platform;
 
 namespace {
@@ -19,13 +21,8 @@ namespace {
 class UITest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::Reset(); }
-    RectTransform* Node(const char* name, RectTransform* parent, Vector2 size) {
-        SceneObject* o = SceneObject::Create(name);
-        RectTransform* rt = RectTransform::Ensure(o);
-        if (parent) rt->SetParent(parent, false);
-        rt->SetSizeDelta(size);
-        rt->SetLocalPosition({});
-        return rt;
+    static RectTransform* Node(const char* name, RectTransform* parent, Vector2 size) {
+        return UiTests::Node(name, parent, size);
     }
 };
 

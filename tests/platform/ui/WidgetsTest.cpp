@@ -17,6 +17,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
+#include "tests/platform/ui/UiNodes.h"
+
 using namespace Platform;
 
 namespace {
@@ -25,12 +27,7 @@ class WidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::Reset(); }
     static RectTransform* Node(const char* name, RectTransform* parent, Vector2 size) {
-        SceneObject* o = SceneObject::Create(name);
-        RectTransform* rt = RectTransform::Ensure(o);
-        if (parent) rt->SetParent(parent, false);
-        rt->SetSizeDelta(size);
-        rt->SetLocalPosition({});
-        return rt;
+        return UiTests::Node(name, parent, size);
     }
     // Builds an authored tree and returns a woken copy of it in the active scene.
     static SceneObject* Build(const char* json) {
