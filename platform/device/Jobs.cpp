@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -81,13 +80,27 @@ public:
         m_cv.notify_all();
     }
 
-    std::vector<std::shared_ptr<JobState>> TakePending() {
+    // A job record that nothing else holds any more, made ready for a new job, or a new one.
+    // Records are reused so that a job scheduled every frame allocates nothing once warm.
+    std::shared_ptr<JobState> Acquire() {
         std::lock_guard<std::mutex> lock(m_m);
-        std::vector<std::shared_ptr<JobState>> out;
+        for (auto& j : m_made)
+            if (j.use_count() == 1) {
+                j->nextBatch.store(0);
+                j->doneBatches.store(0);
+                j->error = nullptr;
+                return j;
+            }
+        m_made.push_back(std::make_shared<JobState>());
+        return m_made.back();
+    }
+
+    // Moves the jobs not yet completed into `out` (which keeps its storage between frames).
+    void TakePending(std::vector<std::shared_ptr<JobState>>& out) {
+        std::lock_guard<std::mutex> lock(m_m);
         for (auto& w : m_pending)
-            if (auto j = w.lock()) out.push_back(j);
+            if (auto j = w.lock()) out.push_back(std::move(j));
         m_pending.clear();
-        return out;
     }
 
 private:
@@ -100,7 +113,8 @@ private:
                 if (m_stop) return;
                 job = m_jobs.front();
                 if (job->nextBatch.load() >= job->batches) {
-                    m_jobs.pop_front();
+                    // Few jobs wait at once: a vector's front is cheap to drop and keeps its storage.
+                    m_jobs.erase(m_jobs.begin());
                     continue;
                 }
             }
@@ -110,7 +124,8 @@ private:
 
     std::mutex m_m;
     std::condition_variable m_cv;
-    std::deque<std::shared_ptr<JobState>> m_jobs;
+    std::vector<std::shared_ptr<JobState>> m_jobs;
+    std::vector<std::shared_ptr<JobState>> m_made;
     std::vector<std::weak_ptr<JobState>> m_pending;
     std::vector<std::thread> m_threads;
     bool m_stop = false;
@@ -145,12 +160,12 @@ void JobHandle::Complete() {
 bool JobHandle::IsCompleted() const { return !m_state || m_state->Done(); }
 
 JobHandle Jobs::Schedule(int count, int batch, std::function<void(int)> fn) {
-    auto job = std::make_shared<JobState>();
+    Pool& pool = ThePool();
+    std::shared_ptr<JobState> job = pool.Acquire();
     job->fn = std::move(fn);
     job->count = std::max(0, count);
     job->batch = std::max(1, batch);
     job->batches = (job->count + job->batch - 1) / job->batch;
-    Pool& pool = ThePool();
     if (job->batches > 0 && pool.Workers() > 0) pool.Push(job);
     return JobHandle(job);
 }
@@ -161,7 +176,12 @@ void Jobs::ParallelFor(int count, int batch, const std::function<void(int)>& fn)
 
 void Jobs::CompleteAll() {
     // An element's exception stays with the job for whoever completes its handle.
-    for (auto& job : ThePool().TakePending()) Wait(*job);
+    // Main thread only (the end of each frame); the list keeps its storage between frames.
+    static std::vector<std::shared_ptr<JobState>> taken;
+    taken.clear();
+    ThePool().TakePending(taken);
+    for (auto& job : taken) Wait(*job);
+    taken.clear();
 }
 
 int Jobs::WorkerCount() { return ThePool().Workers(); }
