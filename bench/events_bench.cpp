@@ -70,23 +70,28 @@ struct ValueDragRecord : Tovasi::IDomainEvent {
 };
 
 struct Listener : Platform::Trackable {
-    void OnDrag(const DragRecord& e) { Work(e.Delta); }
-    void OnValueDrag(const ValueDragRecord& e) { Work(e.Delta); }
+    template <class Record>
+    void On(const Record& e) {
+        Work(e.Delta);
+    }
     void Tick() { Work(1); }
 };
 
-void BM_RaiseTo8Listeners(benchmark::State& state) {
+// A raise to 8 live listeners against a plain loop of the same calls: the weak list of an object
+// record (DragRecord) and the strong list of a plain value record (ValueDragRecord).
+template <class Record>
+void BM_RaiseTo8(benchmark::State& state) {
     Platform::Reset();
     std::vector<std::unique_ptr<Listener>> owners;
     for (int i = 0; i < 8; ++i) {
         owners.push_back(std::make_unique<Listener>());
-        Tovasi::DomainEvents::Register<DragRecord>({owners.back().get(), &Listener::OnDrag});
+        Tovasi::DomainEvents::Register<Record>({owners.back().get(), &Listener::On<Record>});
     }
-    std::vector<std::function<void(const DragRecord&)>> plain;
-    for (auto& o : owners) plain.emplace_back([p = o.get()](const DragRecord& e) { p->OnDrag(e); });
+    std::vector<std::function<void(const Record&)>> plain;
+    for (auto& o : owners) plain.emplace_back([p = o.get()](const Record& e) { p->On<Record>(e); });
 
     // One record reused for every raise, as the input behaviours do.
-    DragRecord record;
+    Record record;
     Compare(
         state, 256, [&] { Tovasi::DomainEvents::Raise(record); },
         [&] {
@@ -95,27 +100,9 @@ void BM_RaiseTo8Listeners(benchmark::State& state) {
     if (state.counters["allocs_per_op"] > 0) state.SkipWithError("a raise to live listeners allocated");
     Platform::Reset();
 }
+void BM_RaiseTo8Listeners(benchmark::State& state) { BM_RaiseTo8<DragRecord>(state); }
 BENCHMARK(BM_RaiseTo8Listeners);
-
-// The same through the strong list of a plain value record.
-void BM_RaiseTo8ValueListeners(benchmark::State& state) {
-    Platform::Reset();
-    std::vector<std::unique_ptr<Listener>> owners;
-    for (int i = 0; i < 8; ++i) {
-        owners.push_back(std::make_unique<Listener>());
-        Tovasi::DomainEvents::Register<ValueDragRecord>({owners.back().get(), &Listener::OnValueDrag});
-    }
-    std::vector<std::function<void(const ValueDragRecord&)>> plain;
-    for (auto& o : owners) plain.emplace_back([p = o.get()](const ValueDragRecord& e) { p->OnValueDrag(e); });
-    ValueDragRecord record;
-    Compare(
-        state, 256, [&] { Tovasi::DomainEvents::Raise(record); },
-        [&] {
-            for (auto& f : plain) f(record);
-        });
-    if (state.counters["allocs_per_op"] > 0) state.SkipWithError("a raise to live listeners allocated");
-    Platform::Reset();
-}
+void BM_RaiseTo8ValueListeners(benchmark::State& state) { BM_RaiseTo8<ValueDragRecord>(state); }
 BENCHMARK(BM_RaiseTo8ValueListeners);
 
 // Runs the registry's frame entry directly, without the rest of the frame.
