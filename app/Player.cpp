@@ -16,13 +16,13 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 #include "services/loading/LoadManager.h"
 #include "services/views/ViewManager.h"
-#include "story/save/DeviceCacher.h"
-#include "story/save/SaveSession.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/save/DeviceCacher.h"
+#include "storydata/save/SaveSession.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace Tovasi::App {
 

@@ -18,8 +18,8 @@
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/routines/Routine.h"
-#include "services/events/DomainEvents.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/DomainEvents.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/InputManager.h"
 #include "services/input/MotionHandler.h"

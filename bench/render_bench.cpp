@@ -7,7 +7,7 @@
 #include "platform/device/Jobs.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TextureIO.h"
-#include "story/common/SimpleSpriteAnimation.h"
+#include "services/common/SimpleSpriteAnimation.h"
 
 #ifdef TOVASI_BENCH_OPENCV
 #include <opencv2/core.hpp>

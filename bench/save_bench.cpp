@@ -11,7 +11,7 @@
 #include "framework/io/RecordJson.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/KeyValueStore.h"
-#include "story/save/SaveRecords.h"
+#include "storydata/save/SaveRecords.h"
 
 namespace fs = std::filesystem;
 using Platform::KeyValueStore;

@@ -17,7 +17,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Texture.h"
-#include "story/common/SimpleSpriteAnimation.h"
+#include "services/common/SimpleSpriteAnimation.h"
 
 namespace {
 

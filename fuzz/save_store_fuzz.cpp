@@ -10,9 +10,9 @@
 #include "framework/io/Base64.h"
 #include "framework/io/RecordJson.h"
 #include "platform/device/KeyValueStore.h"
-#include "story/save/FileBaseDeviceCache.h"
-#include "story/save/RecordSetting.h"
-#include "story/save/SaveRecords.h"
+#include "storydata/save/FileBaseDeviceCache.h"
+#include "storydata/save/RecordSetting.h"
+#include "storydata/save/SaveRecords.h"
 
 namespace {
 

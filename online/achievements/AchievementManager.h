@@ -7,7 +7,7 @@
 
 #include "framework/core/SceneSingleton.h"
 #include "online/achievements/IAchievementReciever.h"
-#include "story/settings/ContentSettings.h"
+#include "storydata/settings/ContentSettings.h"
 
 namespace Tovasi::Achievement {
 

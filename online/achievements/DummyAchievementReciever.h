@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "online/achievements/IAchievementReciever.h"
-#include "story/settings/ContentSettings.h"
+#include "storydata/settings/ContentSettings.h"
 
 namespace Tovasi::Achievement {
 

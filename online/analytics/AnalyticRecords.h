@@ -10,7 +10,7 @@
 #include "online/analytics/IAnalyticData.h"
 #include "platform/serial/Json.h"
 #include "platform/serial/Reflect.h"
-#include "story/records/StoryTypes.h"
+#include "storydata/records/StoryTypes.h"
 
 namespace Tovasi::Analytics {
 

@@ -1,8 +1,8 @@
 #include "online/analytics/TovasiAnalyticsManager.h"
 
 #include "online/analytics/EngineAnalyticCollector.h"
-#include "services/events/LogReporter.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/events/LogReporter.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace Tovasi::Analytics {
 

@@ -5,9 +5,9 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
-#include "scenes/controllers/ControllerSetting.h"
-#include "services/components/WalkPatternSaveFile.h"
-#include "services/events/DomainEvents.h"
+#include "storydata/settings/ControllerSetting.h"
+#include "storydata/settings/WalkPatternSaveFile.h"
+#include "storydata/events/DomainEvents.h"
 #include "services/input/CameraInput.h"
 
 namespace Platform {

@@ -12,7 +12,7 @@
 #include "platform/serial/Register.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/controllers/CameraController.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 #include "services/views/ViewManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "services/components/WalkPatternSaveFile.h"
+#include "storydata/settings/WalkPatternSaveFile.h"
 
 namespace Tovasi::Controllers {
 

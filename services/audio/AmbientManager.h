@@ -7,7 +7,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "platform/audio/AudioMixer.h"
 #include "services/audio/ZEBAudioTrack.h"
-#include "story/records/StoryTypes.h"
+#include "storydata/records/StoryTypes.h"
 
 namespace Tovasi::Audio {
 

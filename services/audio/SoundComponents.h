@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "services/audio/AmbientManager.h"
 #include "services/audio/ZEBAudioTrack.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Audio {
 

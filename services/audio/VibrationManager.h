@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "framework/core/Singleton.h"
-#include "services/audio/VibrationType.h"
+#include "storydata/settings/VibrationType.h"
 
 namespace Tovasi::Audio {
 

@@ -5,7 +5,7 @@
 #include "platform/random/Random.h"
 #include "services/audio/VibrationManager.h"
 #include "services/audio/ZEBMusicPlayer.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace Tovasi::Audio {
 

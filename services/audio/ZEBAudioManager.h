@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/core/SceneSingleton.h"
-#include "services/audio/VoiceType.h"
+#include "storydata/settings/VoiceType.h"
 #include "services/audio/ZEBAudioPlayer.h"
-#include "services/audio/ZEBAudioSetting.h"
+#include "storydata/settings/ZEBAudioSetting.h"
 #include "services/audio/ZEBAudioUnload.h"
 
 namespace Tovasi::Audio {

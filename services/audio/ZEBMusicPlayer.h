@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/audio/IntroLoopPlayer.h"
-#include "services/audio/ZEBAudioSetting.h"
+#include "storydata/settings/ZEBAudioSetting.h"
 
 namespace Tovasi::Audio {
 

@@ -1,8 +1,8 @@
 #include "services/components/AnimatorTrigger.h"
 
 #include "platform/serial/Register.h"
-#include "services/events/DomainEvents.h"
-#include "story/records/ActionEvent.h"
+#include "storydata/events/DomainEvents.h"
+#include "storydata/records/ActionEvent.h"
 
 namespace Tovasi {
 

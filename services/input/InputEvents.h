@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/math/Vector.h"
-#include "services/events/DomainEvents.h"
+#include "storydata/events/DomainEvents.h"
 
 namespace Tovasi::Inputs {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ui/EventSystem.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/Touch.h"
 
 namespace Tovasi::Inputs {

@@ -6,7 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/IClickable.h"
 #include "services/input/MotionHandler.h"

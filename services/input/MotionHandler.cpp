@@ -4,7 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/serial/Register.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Inputs {
 

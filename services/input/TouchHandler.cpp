@@ -8,7 +8,7 @@
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/InputManager.h"
 

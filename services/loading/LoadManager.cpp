@@ -7,7 +7,7 @@
 #include "platform/core/TypeName.h"
 #include "platform/log/Log.h"
 #include "platform/serial/Reflect.h"
-#include "services/events/LogReporter.h"
+#include "storydata/events/LogReporter.h"
 
 namespace Tovasi {
 

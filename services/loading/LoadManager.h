@@ -10,7 +10,7 @@
 #include "platform/core/AsyncOperation.h"
 #include "platform/resources/Resources.h"
 #include "platform/routines/Routine.h"
-#include "story/records/StoryTypes.h"
+#include "storydata/records/StoryTypes.h"
 
 namespace Tovasi {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "services/localisation/LanguageManager.h"
-#include "story/records/ActionEvent.h"
+#include "storydata/records/ActionEvent.h"
 
 namespace Tovasi::Languages {
 

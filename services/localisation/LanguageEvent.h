@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/Text.h"
-#include "services/events/DomainEvents.h"
+#include "storydata/events/DomainEvents.h"
 
 namespace Tovasi::Languages {
 

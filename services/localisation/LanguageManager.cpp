@@ -6,8 +6,8 @@
 #include "platform/device/Application.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
-#include "story/save/DeviceCacher.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/save/DeviceCacher.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace Tovasi::Languages {
 

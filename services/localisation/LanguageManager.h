@@ -8,7 +8,7 @@
 
 #include "framework/core/Singleton.h"
 #include "services/localisation/LanguageEvent.h"
-#include "services/localisation/LanguageSetting.h"
+#include "storydata/settings/LanguageSetting.h"
 
 namespace Tovasi::Languages {
 

@@ -3,7 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/serial/Register.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi {
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "services/views/View.h"
 #include "services/views/ViewLayer.h"
-#include "story/records/ChapterSetting.h"
+#include "storydata/records/ChapterSetting.h"
 
 namespace Tovasi {
 

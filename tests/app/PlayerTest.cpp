@@ -11,9 +11,9 @@
 #include "app/Player.h"
 #include "platform/core/Reset.h"
 #include "platform/resources/Resources.h"
-#include "services/events/LogReporter.h"
+#include "storydata/events/LogReporter.h"
 #include "services/loading/LoadManager.h"
-#include "story/save/DeviceCacher.h"
+#include "storydata/save/DeviceCacher.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "online/achievements/DummyAchievementReciever.h"
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace {
 

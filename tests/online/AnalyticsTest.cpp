@@ -14,8 +14,8 @@
 #include "online/analytics/TovasiAnalyticsManager.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Reset.h"
-#include "services/events/LogReporter.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/events/LogReporter.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace {
 

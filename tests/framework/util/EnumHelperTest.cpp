@@ -3,7 +3,7 @@
 #include "framework/util/EnumHelper.h"
 #include "platform/core/Reset.h"
 #include "platform/random/Random.h"
-#include "story/records/StoryTypes.h"
+#include "storydata/records/StoryTypes.h"
 
 namespace {
 

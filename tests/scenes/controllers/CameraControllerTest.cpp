@@ -16,7 +16,7 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
 #include "scenes/controllers/PanoramicTestRun.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 
 using namespace Platform;

@@ -14,9 +14,9 @@
 #include "scenes/controllers/CameraController.h"
 #include "scenes/controllers/CameraMove.h"
 #include "scenes/controllers/WalkPatternHelper.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/settings/SettingManager.h"
 
 using namespace Platform;
 using namespace Tovasi;

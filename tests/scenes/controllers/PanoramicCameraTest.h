@@ -9,7 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/views/ViewManager.h"
 
 // A fresh run on the demo content with the panoramic view's camera and its controller.

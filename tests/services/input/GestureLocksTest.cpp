@@ -17,7 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/EventSystem.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/IClickable.h"
 #include "services/input/InputManager.h"

@@ -13,7 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/EventSystem.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/BackController.h"
 #include "services/input/IClickable.h"
 #include "services/input/InputManager.h"

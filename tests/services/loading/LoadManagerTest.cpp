@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
-#include "services/events/LogReporter.h"
+#include "storydata/events/LogReporter.h"
 #include "services/loading/LoadManager.h"
 
 using namespace Tovasi;

@@ -12,9 +12,9 @@
 #include "platform/ui/Text.h"
 #include "services/localisation/LanguageComponents.h"
 #include "services/localisation/LanguageManager.h"
-#include "story/records/ActionEvent.h"
-#include "story/save/DeviceCacher.h"
-#include "story/settings/SettingManager.h"
+#include "storydata/records/ActionEvent.h"
+#include "storydata/save/DeviceCacher.h"
+#include "storydata/settings/SettingManager.h"
 #include "support/DataFolderTest.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/resources/Resources.h"
-#include "services/events/UpdateManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 #include "services/util/HitTrigger.h"
 

@@ -1,0 +1,298 @@
+#include "storydata/settings/SettingManager.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+#include "storydata/settings/ControllerSetting.h"
+#include "storydata/events/LogReporter.h"
+#include "storydata/settings/LanguageSetting.h"
+#include "storydata/save/RecordSetting.h"
+
+namespace Tovasi {
+
+namespace {
+
+constexpr const char* PATHS[] = {
+    "Settings/GameFlowSetting",
+    "Settings/DLCFlowSetting",
+    "Settings/NPCSetting",
+    "Settings/PuzzleSetting",
+    "Settings/ItemSetting",
+    "Settings/CinemaSetting",
+    "Settings/ControllerSettings",
+    "Settings/PanoramicSetting",
+    "Settings/DebuggerSetting",
+    "Languages/LanguageSetting",
+    "",
+    "Settings/TransitionSetting",
+    "Settings/AudioSetting",
+    "Settings/AudioSetting",
+    "Settings/ChapterSetting",
+    "Settings/DeviceDependentSettings",
+    "Settings/FlowTransferSetting",
+    "Settings/PigmentSettingIngame",
+    "Settings/PigmentSettingDLC",
+    "Settings/AchievementSetting",
+    "Settings/RecordSetting",
+};
+constexpr int KIND_COUNT = static_cast<int>(sizeof(PATHS) / sizeof(PATHS[0]));
+
+}  // namespace
+
+const char* SettingManager::PathOf(SettingType type) {
+    int i = static_cast<int>(type);
+    return i >= 0 && i < KIND_COUNT ? PATHS[i] : "";
+}
+
+template <class T>
+std::shared_ptr<T> SettingManager::Load(const std::string& path) {
+    int64_t start = Platform::Time::WallClockMillis();
+    std::shared_ptr<T> loaded = Platform::Resources::Load<T>(path);
+    double seconds = static_cast<double>(Platform::Time::WallClockMillis() - start) / 1000.0;
+    if (loaded)
+        LogReporter::Add("# Download End: Settings, " + Platform::TypeShortName<T>() + ", " + std::to_string(seconds));
+    return loaded;
+}
+
+template <class T>
+void SettingManager::LoadInto(SettingType type, std::shared_ptr<T>& slot, bool isReload) {
+    if (slot && !isReload) return;
+    const std::string path = PathOf(type);
+    std::shared_ptr<T> loaded = Platform::Resources::Load<T>(path);
+    if (!loaded) {
+        Platform::Log::Warning("[SettingManager] Setting asset missing or unreadable: " + path + " (" +
+                               Platform::TypeShortName<T>() + " defaults used)");
+        if (std::find(m_failedPaths.begin(), m_failedPaths.end(), path) == m_failedPaths.end())
+            m_failedPaths.push_back(path);
+        loaded = std::make_shared<T>();
+        loaded->SetName(path);
+    }
+    slot = std::move(loaded);
+}
+
+void SettingManager::LoadSetting(SettingType type, bool isReload) {
+    switch (type) {
+        case SettingType::Ingame:
+            LoadInto(type, m_ingameSetting, isReload);
+            break;
+        case SettingType::DLC:
+            LoadInto(type, m_dlcSetting, isReload);
+            break;
+        case SettingType::NPC: {
+            if (m_NPCSetting && !isReload) break;
+            LoadInto(type, m_NPCSetting, isReload);
+            m_NPCInfos.clear();
+            for (auto& group : m_NPCSetting->Groups)
+                for (auto& info : group.Infos) {
+                    info.Group = group.Group;
+                    m_NPCInfos.push_back(info);
+                }
+            break;
+        }
+        case SettingType::Puzzle: {
+            if (m_puzzleSetting && !isReload) break;
+            LoadInto(type, m_puzzleSetting, isReload);
+            m_puzzleInfos.clear();
+            for (auto& group : m_puzzleSetting->Groups)
+                for (auto& info : group.Infos) {
+                    info.Group = group.Group;
+                    m_puzzleInfos.push_back(info);
+                }
+            break;
+        }
+        case SettingType::Item:
+            LoadInto(type, m_itemSetting, isReload);
+            break;
+        case SettingType::Cinema:
+            LoadInto(type, m_cinemasSetting, isReload);
+            break;
+        case SettingType::Controller:
+            LoadInto(type, m_controllerSetting, isReload);
+            break;
+        case SettingType::Panoramic:
+            LoadInto(type, m_panoramicSetting, isReload);
+            break;
+        case SettingType::Debugger:
+            LoadInto(type, m_debuggerSetting, isReload);
+            break;
+        case SettingType::Language:
+            LoadInto(type, m_languageSetting, isReload);
+            break;
+        case SettingType::LocatingPoint:
+            break;
+        case SettingType::Transition:
+            LoadInto(type, m_transitionSetting, isReload);
+            break;
+        case SettingType::Music:
+        case SettingType::Sound:
+            LoadInto(SettingType::Music, m_audioSetting, isReload);
+            break;
+        case SettingType::Chapter:
+            LoadInto(type, m_chapterSetting, isReload);
+            break;
+        case SettingType::DeviceDependent: {
+            if (m_deviceSetting && !isReload) break;
+            const std::string path = PathOf(type);
+            auto settings = Load<DeviceDependentSettings>(path);
+            if (!settings) {
+                Platform::Log::Warning("[SettingManager] Setting asset missing or unreadable: " + path +
+                                       " (DeviceSetting defaults used)");
+                if (std::find(m_failedPaths.begin(), m_failedPaths.end(), path) == m_failedPaths.end())
+                    m_failedPaths.push_back(path);
+            }
+            const auto running = Platform::Application::GetPlatform();
+            const Tovasi::DeviceSetting* chosen = &Tovasi::DeviceSetting::Default();
+            if (settings)
+                for (const auto& d : settings->DeviceSettings)
+                    if (d.Platform == running) {
+                        chosen = &d.Setting;
+                        break;
+                    }
+            m_deviceSetting = std::make_unique<Tovasi::DeviceSetting>(*chosen);
+            break;
+        }
+        case SettingType::FlowTransfer:
+            LoadInto(type, m_flowTransferSetting, isReload);
+            break;
+        case SettingType::IngamePigment:
+            LoadInto(type, m_pigmentSettingIngame, isReload);
+            break;
+        case SettingType::DLCPigment:
+            LoadInto(type, m_pigmentSettingDLC, isReload);
+            break;
+        case SettingType::Achievement:
+            LoadInto(type, m_achievementSetting, isReload);
+            break;
+        case SettingType::Record:
+            LoadInto(type, m_recordSetting, isReload);
+            break;
+        default:
+            break;  // unknown kinds are ignored
+    }
+}
+
+std::vector<std::string> SettingManager::LoadAll() {
+    m_failedPaths.clear();
+    for (int i = 0; i < KIND_COUNT; ++i) LoadSetting(static_cast<SettingType>(i), true);
+    return m_failedPaths;
+}
+
+GameFlow::GameFlowSetting* SettingManager::IngameFlowSetting() {
+    LoadSetting(SettingType::Ingame);
+    return m_ingameSetting.get();
+}
+GameFlow::GameFlowSetting* SettingManager::DLCFlowSetting() {
+    LoadSetting(SettingType::DLC);
+    return m_dlcSetting.get();
+}
+FlowTransferSetting* SettingManager::GetFlowTransferSetting() {
+    LoadSetting(SettingType::FlowTransfer);
+    return m_flowTransferSetting.get();
+}
+Tovasi::PanoramicSetting* SettingManager::PanoramicSetting() {
+    LoadSetting(SettingType::Panoramic);
+    return m_panoramicSetting.get();
+}
+DebuggerSetting* SettingManager::Debugger() {
+    LoadSetting(SettingType::Debugger);
+    return m_debuggerSetting.get();
+}
+Tovasi::TransitionSetting* SettingManager::TransitionSetting() {
+    LoadSetting(SettingType::Transition);
+    return m_transitionSetting.get();
+}
+Tovasi::LanguageSetting* SettingManager::LanguageSetting() {
+    LoadSetting(SettingType::Language);
+    return m_languageSetting.get();
+}
+ZEBAudioSetting* SettingManager::AudioSetting() {
+    LoadSetting(SettingType::Music);
+    return m_audioSetting.get();
+}
+Tovasi::ControllerSetting* SettingManager::ControllerSetting() {
+    LoadSetting(SettingType::Controller);
+    return m_controllerSetting.get();
+}
+const std::vector<NPCInfo>& SettingManager::NPCInfos() {
+    LoadSetting(SettingType::NPC);
+    return m_NPCInfos;
+}
+const std::vector<NPCGroup>& SettingManager::NPCGroups() {
+    LoadSetting(SettingType::NPC);
+    return m_NPCSetting->Groups;
+}
+const std::vector<NPCClickCountQuest>& SettingManager::NPCCLickCountQuests() {
+    LoadSetting(SettingType::NPC);
+    return m_NPCSetting->ClickCountQuests;
+}
+const std::vector<PuzzleInfo>& SettingManager::PuzzleInfos() {
+    LoadSetting(SettingType::Puzzle);
+    return m_puzzleInfos;
+}
+const std::vector<PuzzleGroup>& SettingManager::PuzzleGroups() {
+    LoadSetting(SettingType::Puzzle);
+    return m_puzzleSetting->Groups;
+}
+const PuzzlePaceSetting& SettingManager::PuzzlePaceSettings() {
+    LoadSetting(SettingType::Puzzle);
+    return m_puzzleSetting->PaceSetting;
+}
+const std::vector<GameFlow::ActionEvent>& SettingManager::PuzzlePassActionEvents() {
+    LoadSetting(SettingType::Puzzle);
+    return m_puzzleSetting->PassActionEvents;
+}
+const std::vector<ItemInfo>& SettingManager::ItemInfos() {
+    LoadSetting(SettingType::Item);
+    return m_itemSetting->Infos;
+}
+const std::vector<CinemaInfo>& SettingManager::CinemaInfos() {
+    LoadSetting(SettingType::Cinema);
+    return m_cinemasSetting->Infos;
+}
+const std::vector<PanoramicInfo>& SettingManager::PanoramicInfos() {
+    LoadSetting(SettingType::Panoramic);
+    return m_panoramicSetting->Infos;
+}
+const std::vector<GameFlow::ChapterInfo>& SettingManager::ChapterInfos() {
+    LoadSetting(SettingType::Chapter);
+    return m_chapterSetting->Infos;
+}
+const Tovasi::DeviceSetting& SettingManager::DeviceSetting() {
+    LoadSetting(SettingType::DeviceDependent);
+    return *m_deviceSetting;
+}
+PigmentSetting* SettingManager::PigmentSettingIngame() {
+    LoadSetting(SettingType::IngamePigment);
+    return m_pigmentSettingIngame.get();
+}
+PigmentSetting* SettingManager::PigmentSettingDLC() {
+    LoadSetting(SettingType::DLCPigment);
+    return m_pigmentSettingDLC.get();
+}
+Tovasi::AchievementSetting* SettingManager::AchievementSetting() {
+    LoadSetting(SettingType::Achievement);
+    return m_achievementSetting.get();
+}
+Tovasi::RecordSetting* SettingManager::RecordSetting() {
+    LoadSetting(SettingType::Record);
+    return m_recordSetting.get();
+}
+
+std::optional<GameFlow::ChapterInfo> SettingManager::GetChapterInfo(GameFlow::Chapter chapter) {
+    for (const auto& info : ChapterInfos())
+        if (info.Chapter == chapter) return info;
+    return std::nullopt;
+}
+
+std::vector<std::string> SettingManager::GetFlowKeys(GameFlow::FlowMode mode) {
+    GameFlow::GameFlowSetting* table = nullptr;
+    if (mode == GameFlow::FlowMode::Ingame) table = IngameFlowSetting();
+    if (mode == GameFlow::FlowMode::DLC) table = DLCFlowSetting();
+    std::vector<std::string> keys;
+    if (!table) return keys;
+    for (const auto& info : table->Infos) keys.push_back(std::to_string(info.GameFlowId.Id));
+    return keys;
+}
+
+}  // namespace Tovasi
