@@ -7,6 +7,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "online/OnlineReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
@@ -229,6 +230,8 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         code = 1;
     }
     for (const auto& line : m_report) out << line << "\n";
+    // What the stand-ins for the analytics service and the achievement back end received.
+    for (const auto& line : Online::OnlineReportLines()) out << line << "\n";
     Platform::Engine::Quit();
     return code;
 }
