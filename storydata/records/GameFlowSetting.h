@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/resources/Resources.h"
 #include "platform/serial/Reflect.h"
+#include "storydata/records/ActionEvent.h"
 #include "storydata/records/GameFlowId.h"
+#include "storydata/records/StoryTypes.h"
 
 namespace Tovasi::GameFlow {
 
@@ -25,7 +28,24 @@ enum class GameFlowType {
 PLATFORM_ENUM(GameFlowType, Unknown, Cinema, Panoramic, Quote, GameFlow, ChapterTitle, NPC_Click, Puzzle, Transfer,
               Transfer_EnterPanoramic)
 
-// One group of the step table: the fields the registry and the debug list read.
+// State of a group as computed from the passed groups.
+enum class GameFlowState { Running = 0, Lock = 1, Completed = 2 };
+PLATFORM_ENUM(GameFlowState, Running, Lock, Completed)
+
+// An action a group raises when it passes. IsTriggerInStart: raised again when saved progress is
+// replayed.
+struct GameFlowResult {
+    ActionEvent Action;
+    bool IsTriggerInStart = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("Action", Action);
+        v("IsTriggerInStart", IsTriggerInStart);
+    }
+};
+
+// One group of the step table: one thing the story does at a chapter and step.
 struct GameFlowInfo {
     GameFlow::GameFlowId GameFlowId;
     std::vector<int> UnlockIds;
@@ -43,6 +63,19 @@ struct GameFlowInfo {
     std::vector<std::string> Enter_Using;
     std::vector<std::string> Enter_Getting;
     std::vector<std::string> End_Getting;
+    std::vector<GameFlowResult> Results;
+
+    // Run-time only, never authored: the flow started the group; its resources were preloaded.
+    // Both are reset whenever the group's chapter is loaded into a flow.
+    bool IsTrigger = false;
+    bool IsPreload = false;
+
+    GameFlowInfo() = default;
+    GameFlowInfo(int chapter, int step, int group) : GameFlowId(chapter, step, group) {}
+
+    int Chapter() const { return GameFlowId.Chapter(); }
+    int Step() const { return GameFlowId.Step(); }
+    int Group() const { return GameFlowId.Group(); }
 
     template <class V>
     void Reflect(V& v) {
@@ -62,6 +95,7 @@ struct GameFlowInfo {
         v("Enter_Using", Enter_Using);
         v("Enter_Getting", Enter_Getting);
         v("End_Getting", End_Getting);
+        v("Results", Results);
     }
 };
 
@@ -70,10 +104,28 @@ class GameFlowSetting : public Platform::Asset {
 public:
     std::vector<GameFlowInfo> Infos;
 
+    // The groups of one chapter, in table order.
+    std::vector<GameFlowInfo*> GetGameFlowInfo(Chapter chapter);
+    // What the flow relies on and the table breaks, one line each: ids used twice, chapters
+    // whose steps have a gap, steps without group 1, unlock and relock ids outside their step.
+    std::vector<std::string> Validate() const;
+
     template <class V>
     void Reflect(V& v) {
         v("Infos", Infos);
     }
+};
+
+// A stand-alone count-down of groups of one kind; the flow does not use it.
+class GameFlowCounter {
+public:
+    std::function<void()> CompletedEvent = [] {};
+    GameFlowType Target = GameFlowType::Unknown;
+    bool IsTrigger = false;
+    int CountDown = 0;
+
+    void Start(GameFlowType type, int count);
+    void Increase(GameFlowType type);
 };
 
 }  // namespace Tovasi::GameFlow

@@ -74,11 +74,14 @@ void SettingManager::LoadInto(SettingType type, std::shared_ptr<T>& slot, bool i
 void SettingManager::LoadSetting(SettingType type, bool isReload) {
     switch (type) {
         case SettingType::Ingame:
-            LoadInto(type, m_ingameSetting, isReload);
+        case SettingType::DLC: {
+            auto& slot = type == SettingType::Ingame ? m_ingameSetting : m_dlcSetting;
+            if (slot && !isReload) break;
+            LoadInto(type, slot, isReload);
+            // A broken table is played as far as it goes; say where it breaks.
+            for (const auto& problem : slot->Validate()) Platform::Log::Error("[SettingManager] " + problem);
             break;
-        case SettingType::DLC:
-            LoadInto(type, m_dlcSetting, isReload);
-            break;
+        }
         case SettingType::NPC: {
             if (m_NPCSetting && !isReload) break;
             LoadInto(type, m_NPCSetting, isReload);
