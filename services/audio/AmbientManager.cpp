@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "services/audio/AudioText.h"
+#include "storydata/records/AudioText.h"
 #include "services/audio/ZEBAudioManager.h"
 
 namespace Tovasi::Audio {
-
-std::string AmbientEnv::GetKey() const { return FormatText("{0} : {1}", {Sound, FormatFloat(Volume)}); }
-
-std::string AmbientEnv::ToString() const {
-    return FormatText("{0} : {1} : {2}", {Sound, FormatFloat(Volume), FormatFloat(FadeTime)});
-}
 
 bool AmbientManager::IsActive(const std::string& key) const {
     return std::any_of(m_activeEnvs.begin(), m_activeEnvs.end(), [&](const auto& e) { return e.first == key; });

@@ -7,33 +7,10 @@
 #include "framework/core/SceneSingleton.h"
 #include "platform/audio/AudioMixer.h"
 #include "services/audio/ZEBAudioTrack.h"
+#include "storydata/records/AudioEvent.h"
 #include "storydata/records/StoryTypes.h"
 
 namespace Tovasi::Audio {
-
-// One ambience bed: a looping catalogue sound at a volume. Its key is sound and volume, so
-// two environments that differ only in fade time are the same active environment.
-struct AmbientEnv {
-    std::string Sound;
-    float Volume = 1.0f;
-    float FadeTime = 1.0f;
-
-    AmbientEnv() = default;
-    AmbientEnv(std::string sound, float volume, float fadeTime)
-        : Sound(std::move(sound)), Volume(volume), FadeTime(fadeTime) {}
-
-    std::string GetKey() const;
-    std::string ToString() const;
-    bool operator==(const AmbientEnv& o) const { return ToString() == o.ToString(); }
-    bool operator<(const AmbientEnv& o) const { return ToString() < o.ToString(); }
-
-    template <class V>
-    void Reflect(V& v) {
-        v("Sound", Sound);
-        v("Volume", Volume);
-        v("FadeTime", FadeTime);
-    }
-};
 
 struct PanoramicAmbient {
     GameFlow::ChapterMask Chapter = GameFlow::ChapterMask::Unknown;

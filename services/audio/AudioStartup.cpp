@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "services/audio/AmbientManager.h"
-#include "services/audio/AudioText.h"
+#include "storydata/records/AudioText.h"
 #include "services/audio/BGMManager.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/audio/ZEBMusicPlayer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
-#include "services/audio/AudioText.h"
+#include "storydata/records/AudioText.h"
 
 namespace Tovasi::Audio {
 

@@ -3,21 +3,10 @@
 #include <optional>
 
 #include "platform/audio/IntroLoopPlayer.h"
+#include "storydata/records/AudioEvent.h"
 #include "storydata/settings/ZEBAudioSetting.h"
 
 namespace Tovasi::Audio {
-
-struct CrossAudioParam {
-    float Volume = 1.0f;
-    float FadeTime = 1.0f;
-    CrossAudioParam() = default;
-    CrossAudioParam(float volume, float fadeTime) : Volume(volume), FadeTime(fadeTime) {}
-    template <class V>
-    void Reflect(V& v) {
-        v("Volume", Volume);
-        v("FadeTime", FadeTime);
-    }
-};
 
 struct ZEBMusicAudioData {
     std::shared_ptr<Platform::IntroLoopAudio> IntroAudio;

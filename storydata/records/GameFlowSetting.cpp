@@ -5,6 +5,11 @@
 
 namespace Tovasi::GameFlow {
 
+void GameFlowInfo::TriggerAudioEvent(const std::string& name) const {
+    for (const auto& audio : Audios)
+        if (audio.ListeningEvent == name) audio.Trigger();
+}
+
 std::vector<GameFlowInfo*> GameFlowSetting::GetGameFlowInfo(Chapter chapter) {
     std::vector<GameFlowInfo*> infos;
     for (auto& info : Infos)

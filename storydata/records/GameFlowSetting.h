@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/serial/Reflect.h"
 #include "storydata/records/ActionEvent.h"
+#include "storydata/records/AudioEvent.h"
 #include "storydata/records/GameFlowId.h"
 #include "storydata/records/StoryTypes.h"
 
@@ -64,6 +65,8 @@ struct GameFlowInfo {
     std::vector<std::string> Enter_Getting;
     std::vector<std::string> End_Getting;
     std::vector<GameFlowResult> Results;
+    // Sound instructions keyed by the moment they listen for: "Start", "End", "Get_" + item key.
+    std::vector<Audio::AudioEvent> Audios;
 
     // Run-time only, never authored: the flow started the group; its resources were preloaded.
     // Both are reset whenever the group's chapter is loaded into a flow.
@@ -76,6 +79,9 @@ struct GameFlowInfo {
     int Chapter() const { return GameFlowId.Chapter(); }
     int Step() const { return GameFlowId.Step(); }
     int Group() const { return GameFlowId.Group(); }
+
+    // Plays, in list order, every sound instruction listening for this exact name.
+    void TriggerAudioEvent(const std::string& name) const;
 
     template <class V>
     void Reflect(V& v) {
@@ -96,6 +102,7 @@ struct GameFlowInfo {
         v("Enter_Getting", Enter_Getting);
         v("End_Getting", End_Getting);
         v("Results", Results);
+        v("Audios", Audios);
     }
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/audio/AudioText.h"
+#include "storydata/records/AudioText.h"
 
 using Tovasi::Audio::FormatText;
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Reset.h"
 #include "platform/serial/Json.h"
+#include "services/audio/AudioEvent.h"
 #include "storydata/records/GameFlowSetting.h"
 
 namespace {
@@ -59,6 +60,23 @@ TEST(StepTableTest, ABrokenTableSaysWhereItBreaks) {
         {R"({"Type":20})", {"Settings/GameFlowSetting: a group has no id"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Table(c.infos).Validate(), c.problems) << c.infos;
+}
+
+std::vector<std::string> g_played;
+void RecordPlay(const Tovasi::Audio::AudioEvent& event) { g_played.push_back(event.Key); }
+
+TEST(StepTableTest, AGroupPlaysTheSoundsListeningForAnExactName) {
+    GameFlowSetting table = Table(R"({"GameFlowId":{"Id":10101},"Audios":[
+        {"ListeningEvent":"Start","Action":31,"Key":"Door"},{"ListeningEvent":"start","Action":31,"Key":"Lower"},
+        {"ListeningEvent":"Get_Key","Action":31,"Key":"Chime"},{"ListeningEvent":"Start","Action":10,"Key":"Theme"}]},
+        {"GameFlowId":{"Id":10102}})");
+    Tovasi::Audio::AudioEvent::SetPlayer(&RecordPlay);
+    g_played.clear();
+    table.Infos[0].TriggerAudioEvent("Start");
+    table.Infos[0].TriggerAudioEvent("Get_Key");
+    table.Infos[1].TriggerAudioEvent("Start");
+    Tovasi::Audio::AudioEvent::SetPlayer(&Tovasi::Audio::PlayAudioEvent);
+    EXPECT_EQ(g_played, (std::vector<std::string>{"Door", "Theme", "Chime"}));
 }
 
 TEST(StepTableTest, ACounterCompletesOnceForItsOwnType) {
