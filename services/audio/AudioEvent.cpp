@@ -15,7 +15,8 @@ void PlayAudioEvent(const AudioEvent& event) {
             if (auto* m = BGMManager::I()) m->CrossBGM(event.Key, event.CrossParam.Volume);
             return;
         case AudioAction::VertMixBGM:
-            if (auto* m = BGMManager::I()) m->VerticalMixBGM(event.Key, event.CrossParam.FadeTime, event.CrossParam.Volume);
+            if (auto* m = BGMManager::I())
+                m->VerticalMixBGM(event.Key, event.CrossParam.FadeTime, event.CrossParam.Volume);
             return;
         case AudioAction::StopBGM:
             if (auto* m = BGMManager::I()) m->StopBGM(event.CrossParam.FadeTime);

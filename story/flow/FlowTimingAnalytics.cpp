@@ -62,7 +62,7 @@ void ChapterSpentAnalytics::OnChapterEnd(Chapter completed) {
 void ChapterSpentAnalytics::OnGameQuit() {
     if (RecordingChapter == Chapter::Unknown) return;
     DeviceCacher::SaveAnalyticChapterTime(RecordingChapter,
-                                                  static_cast<float>(CeilSeconds(Now() - StartTime)) + PreviousPlayTime);
+                                          static_cast<float>(CeilSeconds(Now() - StartTime)) + PreviousPlayTime);
 }
 
 void TriggerFlowTimeAnalytic::Register(const std::string& value) { m_registered[value] = Now(); }
