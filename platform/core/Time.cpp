@@ -1,5 +1,7 @@
 #include "platform/core/Time.h"
 
+#include <time.h>
+
 #include <chrono>
 
 namespace Platform {
@@ -15,6 +17,7 @@ struct Clocks {
     float scale = 1;
     int targetFrameRate = -1;
     std::function<int64_t()> wall;
+    std::function<int64_t()> steady;
 };
 Clocks& C() {
     static Clocks c;
@@ -39,6 +42,15 @@ int64_t Time::WallClockMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 void Time::SetWallClock(std::function<int64_t()> clock) { C().wall = std::move(clock); }
+
+int64_t Time::SteadyMillis() {
+    if (C().steady) return C().steady();
+    timespec now{};
+    // Boot time counts suspended time too, unlike the plain monotonic clock.
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+void Time::SetSteadyClock(std::function<int64_t()> clock) { C().steady = std::move(clock); }
 
 void Time::Advance(float unscaledDelta) {
     auto& c = C();

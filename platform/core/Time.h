@@ -23,6 +23,11 @@ struct Time {
     // The wall clock, in milliseconds since the Unix epoch; injectable for tests.
     static int64_t WallClockMillis();
     static void SetWallClock(std::function<int64_t()> clock);
+    // A clock that only moves forward and keeps counting while the device sleeps or the app is
+    // in the background (no clock changes, no daylight-saving jumps), in milliseconds from an
+    // arbitrary start; injectable for tests.
+    static int64_t SteadyMillis();
+    static void SetSteadyClock(std::function<int64_t()> clock);
 
     // Engine internals.
     static void Advance(float unscaledDelta);

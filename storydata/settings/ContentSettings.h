@@ -12,6 +12,7 @@
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
+#include "storydata/settings/FlowTransferSetting.h"
 
 namespace Tovasi {
 
@@ -180,22 +181,6 @@ struct TransitionInfo {
 class TransitionSetting : public Platform::Asset {
 public:
     std::vector<TransitionInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-    }
-};
-
-struct FlowTransferInfo {
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-    }
-};
-class FlowTransferSetting : public Platform::Asset {
-public:
-    std::vector<FlowTransferInfo> Infos;
     template <class V>
     void Reflect(V& v) {
         v("Infos", Infos);
