@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/render/SortingLayer.h"
@@ -24,16 +25,26 @@ using namespace Platform;
 
 namespace {
 
+std::string g_tapped;
+
+// Notes which object a tap reached.
+struct TapRecorder : Behaviour, IPointerClickHandler {
+    void OnPointerClick(PointerEventData&) override { g_tapped = Owner()->Name(); }
+};
+
 // What is drawn on top at a point must be what a tap there reaches first.
 class UiOrderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartPlatform(); }
+    void TearDown() override { Platform::Reset(); }
+
+    static void StartPlatform() {
         Platform::Reset();
         Screen::SetResolution(400, 300);
-        sys = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+        SceneObject* es = SceneObject::Create("EventSystem");
+        es->AddComponent<EventSystem>();
+        es->AddComponent<StandaloneInputModule>();
     }
-
-    EventSystem* sys = nullptr;
 
     static Canvas* MakeCanvas(const char* name, int order, SceneObject* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name);
@@ -51,14 +62,18 @@ protected:
         rt->SetAnchoredPosition({});
         auto* img = o->AddComponent<Image>();
         img->SetColor(color);
+        o->AddComponent<TapRecorder>();
         return img;
     }
-    std::string TopHit(Vector2 p) const {
-        PointerEventData e;
-        e.position = p;
-        std::vector<RaycastResult> r;
-        sys->RaycastAll(e, r);
-        return r.empty() ? "" : r.front().gameObject->Name();
+    // The object a tap at `p` reaches: a finger down in one frame, up in the next.
+    static std::string TopHit(Vector2 p) {
+        g_tapped.clear();
+        Input::BeginTouch(0, p);
+        Engine::Step(1.0f / 60.0f);
+        Input::EndTouch(0);
+        Engine::Step(1.0f / 60.0f);
+        Engine::Step(1.0f / 60.0f);
+        return g_tapped;
     }
     static Color32 Drawn(int x, int y) { return Color32(CameraRenderer::RenderScreen()->GetPixel(x, y)); }
 };
@@ -146,9 +161,7 @@ TEST_F(UiOrderTest, CameraCanvasIsDrawnAndHitWhereItsCameraShowsIt) {
     };
     for (const Case& k : {Case{true, {0, 0, -10}, 1}, Case{false, {0, 0, -10}, 1}, Case{false, {3, -2, 5}, 2}}) {
         SCOPED_TRACE(k.orthographic ? "orthographic" : "perspective");
-        Platform::Reset();
-        Screen::SetResolution(400, 300);
-        sys = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+        StartPlatform();
         SceneObject* camObj = SceneObject::Create("camera");
         auto* cam = camObj->AddComponent<Camera>();
         cam->orthographic = k.orthographic;
