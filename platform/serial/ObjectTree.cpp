@@ -96,8 +96,8 @@ SceneObject* ObjectTree::Build(const Json& node, JsonReadContext& ctx) {
     std::string saved = ctx.objectPath;
     SceneObject* o = BuildNode(node, ctx, "");
     ctx.objectPath = saved;
-    // Placement against a parent (a rect's anchored position) is applied once the links stand,
-    // parents first; the depth is bounded above, so a stack of the tree suffices.
+    // Placement against a parent (a rect's anchored position) is applied once every link stands,
+    // parents before their children.
     std::vector<Transform*> pending;
     if (o) pending.push_back(o->GetTransform());
     while (!pending.empty()) {
