@@ -2,6 +2,7 @@
 
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
+#include "platform/render/SortingLayer.h"
 
 namespace Orvane::Projects {
 
@@ -27,7 +28,13 @@ int NameHash(const std::string& s) {
     return static_cast<int>(h);
 }
 
-void SortingLayers::Set(std::vector<Layer> layers) { Layers() = std::move(layers); }
+void SortingLayers::Set(std::vector<Layer> layers) {
+    // Drawing and hit testing order by the same list.
+    std::vector<Platform::SortingLayer::Entry> platformLayers;
+    for (const Layer& l : layers) platformLayers.push_back({l.Id, l.Name});
+    Platform::SortingLayer::SetLayers(std::move(platformLayers));
+    Layers() = std::move(layers);
+}
 const std::vector<SortingLayers::Layer>& SortingLayers::All() { return Layers(); }
 
 int SortingLayers::GetLayerValueFromName(const std::string& name) {

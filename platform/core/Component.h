@@ -62,6 +62,7 @@ protected:
 
 private:
     friend class SceneObject;
+    friend class Transform;
     friend class Engine;
     friend struct ComponentHooks;
     SceneObject* m_owner = nullptr;

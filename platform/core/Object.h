@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Platform {
 
@@ -24,6 +25,8 @@ public:
 
 protected:
     void MarkDead() { m_life->alive = false; }
+    // Trades liveness flags, so handles taken on one follow the other (an object rebuilt in place).
+    void SwapLife(Trackable& other) { m_life.swap(other.m_life); }
 
 private:
     std::shared_ptr<LifeToken> m_life;
@@ -55,6 +58,12 @@ public:
 
 protected:
     friend class Engine;
+    // Trades liveness and instance id with `other`: an object rebuilt in the memory of another takes
+    // over what that one was known by.
+    void SwapIdentity(Object& other) {
+        SwapLife(other);
+        std::swap(m_instanceId, other.m_instanceId);
+    }
     // Carries out the destruction: hooks, detaching, releasing. Runs once.
     virtual void DestroyNow();
     bool m_destroyRequested = false;

@@ -37,18 +37,14 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bo
     Component* raw = component.get();
     raw->m_owner = this;
     if (auto* t = dynamic_cast<Transform*>(raw)) {
-        // A derived transform (a UI rect) replaces the plain one and takes over its place.
-        t->m_localPosition = m_transform->m_localPosition;
-        t->m_localRotation = m_transform->m_localRotation;
-        t->m_localScale = m_transform->m_localScale;
-        t->m_parent = m_transform->m_parent;
-        t->m_children = m_transform->m_children;
-        for (Transform* c : t->m_children) c->m_parent = t;
-        if (t->m_parent) std::replace(t->m_parent->m_children.begin(), t->m_parent->m_children.end(), m_transform, t);
-        t->m_awake = true;
-        m_components[0] = std::move(component);
-        m_transform = t;
-        return raw;
+        // A derived transform (a UI rect) takes the place of the object's transform in that
+        // transform's own memory: every pointer and handle to it stays valid.
+        Transform* old = m_transform;
+        (void)m_components[0].release();
+        Transform* rebuilt = Transform::RebuildInPlace(old, *t);
+        m_components[0].reset(rebuilt);
+        m_transform = rebuilt;
+        return rebuilt;
     }
     m_components.push_back(std::move(component));
     auto* behaviour = dynamic_cast<Behaviour*>(raw);

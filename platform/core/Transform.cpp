@@ -1,12 +1,45 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 
 namespace Platform {
+
+void* Transform::operator new(std::size_t size) {
+    if (size > StorageSize) throw std::bad_alloc();
+    return ::operator new(StorageSize);
+}
+
+void Transform::operator delete(void* p) { ::operator delete(p); }
+
+Transform* Transform::CopyAt(void* storage) const { return ::new (storage) Transform(*this); }
+
+Transform* Transform::RebuildInPlace(Transform* old, Transform& model) {
+    // `model` holds old's identity while old is torn down, so old's handles never read as dead.
+    old->SwapIdentity(model);
+    SceneObject* owner = old->m_owner;
+    bool awake = old->m_awake;
+    Vector3 position = old->m_localPosition, scale = old->m_localScale;
+    Quaternion rotation = old->m_localRotation;
+    Transform* parent = old->m_parent;
+    std::vector<Transform*> children = std::move(old->m_children);
+    void* storage = old;
+    old->~Transform();
+    Transform* t = model.CopyAt(storage);
+    t->SwapIdentity(model);
+    t->m_owner = owner;
+    t->m_awake = awake;
+    t->m_localPosition = position;
+    t->m_localRotation = rotation;
+    t->m_localScale = scale;
+    t->m_parent = parent;
+    t->m_children = std::move(children);
+    return t;
+}
 
 void Transform::SetLocalPosition(Vector3 p) {
     m_localPosition = p;
@@ -58,6 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();
     Scene* scene = self->GetScene();
+    OnBeforeParentChange();
 
     if (m_parent) {
         auto& siblings = m_parent->m_children;
@@ -81,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
+    OnAfterParentChange(worldPositionStays);
     OnTransformChanged();
     bool nowActive = self->ActiveInHierarchy();
     if (wasActive != nowActive) self->PropagateActivation(nowActive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,27 @@ public:
 
     // Called when the placement changes; lets derived transforms keep caches.
     virtual void OnTransformChanged() {}
+    // Called by SetParent before and after the parent changes (the local or world placement is
+    // already kept as asked): derived transforms that lay out against their parent use it.
+    virtual void OnBeforeParentChange() {}
+    virtual void OnAfterParentChange(bool /*worldPositionStays*/) {}
+    // Authored trees call this top-down once every parent link stands, for placement that is
+    // relative to the parent (a UI rect's anchored position).
+    virtual void ApplyAuthoredPlacement() {}
+
+    // Every transform is allocated with room for any derived transform, so a plain one can be
+    // rebuilt as a derived one (a UI rect) in its own memory: pointers and handles to an
+    // object's transform never dangle.
+    static constexpr std::size_t StorageSize = 256;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
+    // Engine internal: rebuilds `old` as a copy of the derived transform `model` in old's memory,
+    // keeping its identity (handles, instance id), owner, placement, parent and children.
+    static Transform* RebuildInPlace(Transform* old, Transform& model);
+
+protected:
+    // A copy of this transform, of its own type, made in `storage` (StorageSize bytes).
+    virtual Transform* CopyAt(void* storage) const;
 
 private:
     friend class SceneObject;

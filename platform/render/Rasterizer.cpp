@@ -17,6 +17,7 @@
 #include "platform/render/PostProcess.h"
 #include "platform/render/TextureIO.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DrawOrder.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRenderer.h"
@@ -233,7 +234,6 @@ std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> out;
     for (Canvas* c : FindObjectsOfType<Canvas>())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -243,41 +243,61 @@ void RunBuffers(const Camera& cam, CameraEvent when, Texture2D& target) {
     for (auto& b : CameraRenderer::GetCommandBuffers(&cam, when)) b->Execute(target);
 }
 
-void DrawCanvasGraphics(Canvas& root, Texture2D& target, Rect viewport, const PixelMap& map) {
+// How a root canvas maps world points to target pixels: overlay canvases put world units on
+// pixels; camera canvases (placed in their camera's view first) and world canvases go through the
+// camera, as hit tests do. Empty when the canvas cannot be drawn here.
+PixelMap CanvasMap(Canvas& root, const Camera* camera) {
+    if (!root.GetRectTransform()) return {};
+    if (root.IsScreenOverlay()) return [](Vector3 p) { return Vector2{p.x, p.y}; };
+    if (!camera) return {};
+    if (root.renderMode == RenderMode::ScreenSpaceCamera) root.FitToScreen();
+    return [camera](Vector3 p) {
+        Vector3 s = camera->WorldToScreenPoint(p);
+        return Vector2{s.x, s.y};
+    };
+}
+
+// Something a camera draws, in the shared draw order.
+struct DrawItem {
+    DrawOrderKey key;
+    SpriteRenderer* sprite = nullptr;
+    Graphic* graphic = nullptr;
+    const PixelMap* map = nullptr;
+};
+
+void DrawSprite(SpriteRenderer& s, const Camera& camera, Texture2D& target, Rect px) {
+    auto sprite = s.GetSprite();
+    Vector2 size = sprite->Size(), pivot = sprite->NormalizedPivot();
+    Rect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    if (s.flipX) local.x = -local.x, local.width = -local.width;
+    if (s.flipY) local.y = -local.y, local.height = -local.height;
+    Matrix4x4 m = s.GetTransform()->LocalToWorldMatrix();
+    Vector3 a = camera.WorldToScreenPoint(m.MultiplyPoint({local.x, local.y, 0}));
+    Vector3 b = camera.WorldToScreenPoint(m.MultiplyPoint({local.x + local.width, local.y + local.height, 0}));
+    Raster::DrawQuad(target, Rect(a.x, a.y, b.x - a.x, b.y - a.y), px, s.GetColor(),
+                     TextureSampler(sprite->TextureRaw(), sprite->UvRect()));
+}
+
+// Draws the graphics of the given root canvases in the shared draw order.
+void DrawCanvasGraphics(const std::vector<std::pair<Canvas*, PixelMap>>& roots, Texture2D& target, Rect viewport) {
     for (Graphic* g : Graphic::GraphicsInDrawOrder()) {
         Canvas* c = g->GetCanvas();
-        if (!c || c->RootCanvas() != &root) continue;
-        DrawGraphic(*g, target, viewport, map);
+        if (!c) continue;
+        Canvas* root = c->RootCanvas();
+        for (const auto& [r, map] : roots)
+            if (r == root) {
+                DrawGraphic(*g, target, viewport, map);
+                break;
+            }
     }
 }
 
 }  // namespace
 
 void CameraRenderer::DrawCanvas(Canvas& root, Texture2D& target, Rect px, const Camera* camera) {
-    PixelMap map;
-    RectTransform* rt = root.GetRectTransform();
-    if (!rt) return;
-    if (root.renderMode == RenderMode::ScreenSpaceOverlay) {
-        map = [](Vector3 p) { return Vector2{p.x, p.y}; };
-    } else if (root.renderMode == RenderMode::ScreenSpaceCamera) {
-        // The canvas fills the camera's view: its rectangle is the viewport in canvas units.
-        Vector2 want{px.width / root.ScaleFactor(), px.height / root.ScaleFactor()};
-        if (rt->SizeDelta() != want) rt->SetSizeDelta(want);
-        auto c = rt->GetWorldCorners();
-        Vector3 c0 = c[0], c2 = c[2];
-        map = [c0, c2, px](Vector3 p) {
-            float sx = c2.x - c0.x, sy = c2.y - c0.y;
-            return Vector2{px.x + (sx != 0 ? (p.x - c0.x) / sx : 0) * px.width,
-                           px.y + (sy != 0 ? (p.y - c0.y) / sy : 0) * px.height};
-        };
-    } else {
-        if (!camera) return;
-        map = [camera](Vector3 p) {
-            Vector3 s = camera->WorldToScreenPoint(p);
-            return Vector2{s.x, s.y};
-        };
-    }
-    DrawCanvasGraphics(root, target, px, map);
+    PixelMap map = CanvasMap(root, camera);
+    if (!map) return;
+    DrawCanvasGraphics({{&root, std::move(map)}}, target, px);
 }
 
 void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
@@ -294,31 +314,35 @@ void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
     }
     RunBuffers(camera, CameraEvent::BeforeForwardOpaque, *target);
 
-    // Sprites, by sorting order.
-    std::vector<SpriteRenderer*> sprites;
-    for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>())
-        if (s->IsActiveAndEnabled() && s->GetSprite() && InMask(camera.cullingMask, s->Owner())) sprites.push_back(s);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](SpriteRenderer* a, SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
-    for (SpriteRenderer* s : sprites) {
-        auto sprite = s->GetSprite();
-        Vector2 size = sprite->Size(), pivot = sprite->NormalizedPivot();
-        Rect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-        if (s->flipX) local.x = -local.x, local.width = -local.width;
-        if (s->flipY) local.y = -local.y, local.height = -local.height;
-        Matrix4x4 m = s->GetTransform()->LocalToWorldMatrix();
-        Vector3 a = camera.WorldToScreenPoint(m.MultiplyPoint({local.x, local.y, 0}));
-        Vector3 b = camera.WorldToScreenPoint(m.MultiplyPoint({local.x + local.width, local.y + local.height, 0}));
-        Raster::DrawQuad(*target, Rect(a.x, a.y, b.x - a.x, b.y - a.y), px, s->GetColor(),
-                         TextureSampler(sprite->TextureRaw(), sprite->UvRect()));
-    }
-
-    // Canvases this camera draws.
+    // Sprites and the canvases this camera draws, in the shared draw order.
+    std::vector<std::pair<Canvas*, PixelMap>> canvases;
     for (Canvas* c : RootCanvases()) {
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay) continue;
+        if (c->IsScreenOverlay()) continue;
         if (c->renderMode == RenderMode::ScreenSpaceCamera && c->WorldCamera() != &camera) continue;
         if (!InMask(camera.cullingMask, c->Owner())) continue;
-        DrawCanvas(*c, *target, px, &camera);
+        if (PixelMap map = CanvasMap(*c, &camera)) canvases.emplace_back(c, std::move(map));
+    }
+    std::vector<DrawItem> items;
+    for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>())
+        if (s->IsActiveAndEnabled() && s->GetSprite() && InMask(camera.cullingMask, s->Owner()))
+            items.push_back({DrawOrderOf(*s), s, nullptr, nullptr});
+    if (!canvases.empty())
+        for (Graphic* g : Graphic::GraphicsInDrawOrder()) {
+            Canvas* c = g->GetCanvas();
+            Canvas* root = c ? c->RootCanvas() : nullptr;
+            for (const auto& [r, map] : canvases)
+                if (r == root) {
+                    items.push_back({g->DrawOrder(), nullptr, g, &map});
+                    break;
+                }
+        }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return DrawsBelow(a.key, b.key); });
+    for (const DrawItem& item : items) {
+        if (item.sprite)
+            DrawSprite(*item.sprite, camera, *target, px);
+        else
+            DrawGraphic(*item.graphic, *target, px, *item.map);
     }
 
     RunBuffers(camera, CameraEvent::BeforeImageEffects, *target);
@@ -353,9 +377,11 @@ std::shared_ptr<Texture2D> CameraRenderer::RenderScreen() {
     screen->Fill(Color::Black());
     for (Camera* c : Camera::AllCameras())
         if (!c->targetTexture) Render(*c, screen.get());
+    std::vector<std::pair<Canvas*, PixelMap>> overlays;
     for (Canvas* c : RootCanvases())
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay)
-            DrawCanvas(*c, *screen, Raster::FullClip(*screen), nullptr);
+        if (c->IsScreenOverlay())
+            if (PixelMap map = CanvasMap(*c, nullptr)) overlays.emplace_back(c, std::move(map));
+    DrawCanvasGraphics(overlays, *screen, Raster::FullClip(*screen));
     return screen;
 }
 

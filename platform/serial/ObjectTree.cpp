@@ -96,6 +96,16 @@ SceneObject* ObjectTree::Build(const Json& node, JsonReadContext& ctx) {
     std::string saved = ctx.objectPath;
     SceneObject* o = BuildNode(node, ctx, "");
     ctx.objectPath = saved;
+    // Placement against a parent (a rect's anchored position) is applied once every link stands,
+    // parents before their children.
+    std::vector<Transform*> pending;
+    if (o) pending.push_back(o->GetTransform());
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        t->ApplyAuthoredPlacement();
+        for (Transform* c : t->Children()) pending.push_back(c);
+    }
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
@@ -36,14 +37,44 @@ void Canvas::SetScaleFactor(float f) {
     FitToScreen();
 }
 
+bool Canvas::IsScreenOverlay() const {
+    return renderMode == RenderMode::ScreenSpaceOverlay ||
+           (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
+}
+
+void Canvas::FitToCamera(const Camera& camera) {
+    RectTransform* rt = GetRectTransform();
+    Rect px = camera.PixelRect();
+    Vector2 size{std::max(1.0f, px.width) / scaleFactor, std::max(1.0f, px.height) / scaleFactor};
+    float viewHeight = camera.orthographic ? 2 * camera.orthographicSize
+                                           : 2 * planeDistance * std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float s = viewHeight / size.y;
+    // Set only what differs: an unchanged canvas is not laid out again.
+    if (rt->AnchorMin() != Vector2{0, 0}) rt->SetAnchorMin({0, 0});
+    if (rt->AnchorMax() != Vector2{0, 0}) rt->SetAnchorMax({0, 0});
+    if (rt->Pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
+    if (rt->SizeDelta() != size) rt->SetSizeDelta(size);
+    if (rt->LocalScale() != Vector3{s, s, s}) rt->SetLocalScale({s, s, s});
+    const Transform* eye = camera.GetTransform();
+    Vector3 at = eye->Position() + eye->Forward() * planeDistance;
+    if (rt->Position() != at) rt->SetPosition(at);
+    if (!(rt->Rotation() == eye->Rotation())) rt->SetRotation(eye->Rotation());
+}
+
 void Canvas::FitToScreen() {
-    if (!IsRootCanvas() || renderMode != RenderMode::ScreenSpaceOverlay || !Owner()) return;
+    if (!IsRootCanvas() || !Owner()) return;
+    if (renderMode == RenderMode::ScreenSpaceCamera && worldCamera) {
+        FitToCamera(*worldCamera);
+        return;
+    }
+    if (!IsScreenOverlay()) return;
     RectTransform* rt = GetRectTransform();
     float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({w / scaleFactor, h / scaleFactor});
+    Vector2 size{w / scaleFactor, h / scaleFactor};
+    if (rt->AnchorMin() != Vector2{0, 0}) rt->SetAnchorMin({0, 0});
+    if (rt->AnchorMax() != Vector2{0, 0}) rt->SetAnchorMax({0, 0});
+    if (rt->Pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
+    if (rt->SizeDelta() != size) rt->SetSizeDelta(size);
     rt->SetLocalScale({scaleFactor, scaleFactor, scaleFactor});
     if (!rt->Parent()) rt->SetLocalPosition({w * 0.5f, h * 0.5f, 0});
 }

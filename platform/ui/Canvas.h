@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
 #include "platform/serial/Reflect.h"
@@ -12,10 +14,12 @@ class Camera;
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 PLATFORM_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
-// The root of a UI tree. A root canvas in screen-space overlay covers the screen: its rectangle is
-// the screen size divided by the scale factor, its pivot point at the screen centre, one world
-// unit per screen pixel after scaling. Draw order: canvases by sort order (nested canvases only
-// with override sorting), then graphics in hierarchy order (later on top).
+// The root of a UI tree. A root canvas in screen-space overlay (or in camera space without a
+// camera) covers the screen: its rectangle is the screen size divided by the scale factor, its
+// pivot point at the screen centre, one world unit per screen pixel after scaling. A root canvas
+// in camera space fills its camera's view at `planeDistance` in front of it, facing it: the same
+// rectangle over the camera's pixels, scaled to the view's height there (2 x orthographic size,
+// or 2 x distance x tan(fov / 2)). Draw and hit order: see DrawOrder.h.
 class Canvas : public UIBehaviour {
 public:
     RenderMode GetRenderMode() const { return renderMode; }
@@ -26,12 +30,16 @@ public:
     float ScaleFactor() const { return scaleFactor; }
     void SetScaleFactor(float f);
     Camera* WorldCamera() const { return worldCamera.Get(); }
-    // Places a root overlay canvas over the screen (done each frame by the scaler and on enable).
+    // Places a root screen-space canvas over the screen or its camera's view (on enable, each
+    // frame by the scaler, and before the canvas is drawn or hit tested).
     void FitToScreen();
+    // Whether the canvas is drawn over the screen with world units as pixels.
+    bool IsScreenOverlay() const;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     int sortingLayerID = 0;
+    std::string sortingLayerName = "Default";
     bool overrideSorting = false;
     float planeDistance = 100;
     float scaleFactor = 1;
@@ -41,6 +49,7 @@ public:
     void Reflect(V& v) {
         v("m_RenderMode", renderMode);
         v("m_SortingOrder", sortingOrder);
+        v("m_SortingLayerName", sortingLayerName);
         v("m_OverrideSorting", overrideSorting);
         v("m_PlaneDistance", planeDistance);
         v("m_Camera", worldCamera);
@@ -48,6 +57,9 @@ public:
 
 protected:
     void OnEnable() override;
+
+private:
+    void FitToCamera(const Camera& camera);
 };
 
 // Scales a root canvas with the screen: constant pixel size, or scale with screen size against a

@@ -66,9 +66,14 @@ H* HandlerOn(SceneObject* obj) {
 }
 
 bool Before(const RaycastResult& a, const RaycastResult& b) {
+    Camera* ca = a.module ? a.module->EventCamera() : nullptr;
+    Camera* cb = b.module ? b.module->EventCamera() : nullptr;
+    // UI hits in one space are tried in the order they are drawn, top-most first.
+    if (a.hasDrawOrder && b.hasDrawOrder && ca == cb) {
+        if (a.drawOrder != b.drawOrder) return DrawsBelow(b.drawOrder, a.drawOrder);
+        return a.index < b.index;
+    }
     if (a.module != b.module) {
-        Camera* ca = a.module ? a.module->EventCamera() : nullptr;
-        Camera* cb = b.module ? b.module->EventCamera() : nullptr;
         if (ca && cb && ca->depth != cb->depth) return ca->depth > cb->depth;
         int sa = a.module ? a.module->SortOrderPriority() : 0, sb = b.module ? b.module->SortOrderPriority() : 0;
         if (sa != sb) return sa > sb;
@@ -297,11 +302,11 @@ void EventSystem::Update() {
 // ---- graphic raycaster ----
 
 namespace {
-// The screen rectangle of a graphic: overlay canvases map world units to pixels, camera and world
-// canvases go through their camera.
+// The screen rectangle of a graphic, placed as it is drawn: overlay canvases map world units to
+// pixels, camera and world canvases go through their camera.
 bool ScreenRectOf(const RectTransform* rt, const Canvas* root, Rect& out) {
     if (!rt) return false;
-    if (!root || root->GetRenderMode() == RenderMode::ScreenSpaceOverlay || !root->WorldCamera()) {
+    if (!root || root->IsScreenOverlay() || !root->WorldCamera()) {
         out = rt->WorldRectXY();
         return true;
     }
@@ -337,27 +342,33 @@ bool InsideMasks(const SceneObject* obj, const Canvas* root, Vector2 p) {
 
 Camera* GraphicRaycaster::EventCamera() const {
     const Canvas* c = GetComponent<Canvas>();
-    if (!c || c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
-    return c->WorldCamera();
+    if (!c) return nullptr;
+    const Canvas* root = c->RootCanvas();
+    if (root->IsScreenOverlay()) return nullptr;
+    return root->WorldCamera();
 }
 
 // Overlay canvases order by their sort order; canvases seen by a camera order by the camera first.
 int GraphicRaycaster::SortOrderPriority() const {
     const Canvas* c = GetComponent<Canvas>();
-    if (c && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return c->SortingCanvas()->sortingOrder;
+    if (c && c->RootCanvas()->IsScreenOverlay()) return c->SortingCanvas()->sortingOrder;
     return std::numeric_limits<int>::min();
 }
 int GraphicRaycaster::RenderOrderPriority() const {
     const Canvas* c = GetComponent<Canvas>();
-    if (c && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return c->SortingCanvas()->sortingOrder;
+    if (c && c->RootCanvas()->IsScreenOverlay()) return c->SortingCanvas()->sortingOrder;
     return std::numeric_limits<int>::min();
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& results) {
     const Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
-    const Canvas* root = canvas->RootCanvas();
-    if (Camera* cam = EventCamera(); cam && !cam->PixelRect().Contains(e.position)) return;
+    Canvas* root = canvas->RootCanvas();
+    Camera* cam = EventCamera();
+    // Placed in its camera's view as it is drawn.
+    if (cam && root->GetRenderMode() == RenderMode::ScreenSpaceCamera) root->FitToScreen();
+    if (cam && !cam->PixelRect().Contains(e.position)) return;
+    const Vector3 look = cam ? cam->GetTransform()->Forward() : Vector3{0, 0, 1};
     const size_t first = results.size();
     for (Graphic* g : Graphic::AllGraphics()) {
         if (!g->IsRaycastCandidate()) continue;
@@ -380,25 +391,24 @@ void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
         if (!InsideMasks(g->Owner(), root, e.position)) continue;
         if (ignoreReversedGraphics) {
             Vector3 fwd = g->Owner()->GetTransform()->Forward();
-            if (fwd.z < 0) continue;  // seen from behind
+            if (Vector3::Dot(fwd, look) < 0) continue;  // seen from behind
         }
         RaycastResult hit;
         hit.gameObject = g->Owner();
         hit.module = this;
-        hit.depth = g->Depth();
-        const Canvas* sorting = gc->SortingCanvas();
-        hit.sortingLayer = sorting->sortingLayerID;
-        hit.sortingOrder = sorting->sortingOrder;
+        hit.drawOrder = g->DrawOrder();
+        hit.hasDrawOrder = true;
+        hit.depth = hit.drawOrder.depth;
+        hit.sortingLayer = hit.drawOrder.layer;
+        hit.sortingOrder = hit.drawOrder.order;
         hit.screenPosition = e.position;
         hit.worldPosition = g->Owner()->GetTransform()->Position();
         results.push_back(hit);
     }
-    // Top-most first: higher canvas order, then later in the hierarchy.
-    std::stable_sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) {
-                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-                         return a.depth > b.depth;
-                     });
+    // Top-most first, in the draw order.
+    std::stable_sort(
+        results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
+        [](const RaycastResult& a, const RaycastResult& b) { return DrawsBelow(b.drawOrder, a.drawOrder); });
     int i = static_cast<int>(first);
     for (size_t k = first; k < results.size(); ++k) results[k].index = i++;
 }
@@ -415,20 +425,8 @@ namespace {
             if (auto* c = o->GetComponent<Canvas>()) root = c->RootCanvas();
         if (!root) return false;
         Rect r;
-        if (root->GetRenderMode() == RenderMode::ScreenSpaceOverlay || !root->WorldCamera()) {
-            r = rt->WorldRectXY();
-        } else {
-            float xmin = std::numeric_limits<float>::max(), ymin = xmin, xmax = -xmin, ymax = -xmin;
-            for (const Vector3& w : rt->GetWorldCorners()) {
-                Vector3 p = root->WorldCamera()->WorldToScreenPoint(w);
-                if (p.z <= 0) return false;
-                xmin = std::min(xmin, p.x);
-                ymin = std::min(ymin, p.y);
-                xmax = std::max(xmax, p.x);
-                ymax = std::max(ymax, p.y);
-            }
-            r = Rect::MinMaxRect(xmin, ymin, xmax, ymax);
-        }
+        if (root->GetRenderMode() == RenderMode::ScreenSpaceCamera) const_cast<Canvas*>(root)->FitToScreen();
+        if (!ScreenRectOf(rt, root, r)) return false;
         screen = r.Center();
         return true;
     });

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
+#include "platform/ui/DrawOrder.h"
 
 namespace Platform {
 
@@ -22,6 +23,10 @@ struct RaycastResult {
     int depth = 0;
     int sortingLayer = 0;
     int sortingOrder = 0;
+    // For UI hits: the place in the draw order; hits seen through the same camera (or none)
+    // order by it, top-most first.
+    DrawOrderKey drawOrder;
+    bool hasDrawOrder = false;
     Vector3 worldPosition;
     Vector3 worldNormal;
     Vector2 screenPosition;

@@ -74,17 +74,17 @@ int Graphic::Depth() const {
     return index;
 }
 
-std::pair<int, int> Graphic::DrawOrder() const {
-    Canvas* c = GetCanvas();
-    int order = c ? c->SortingCanvas()->sortingOrder : 0;
-    return {order, Depth()};
-}
+DrawOrderKey Graphic::DrawOrder() const { return DrawOrderOf(*this); }
 
 std::vector<Graphic*> Graphic::GraphicsInDrawOrder() {
-    std::vector<Graphic*> out;
+    std::vector<std::pair<DrawOrderKey, Graphic*>> keyed;
     for (Graphic* g : AllGraphics())
-        if (g->IsDrawn()) out.push_back(g);
-    std::stable_sort(out.begin(), out.end(), [](Graphic* a, Graphic* b) { return a->DrawOrder() < b->DrawOrder(); });
+        if (g->IsDrawn()) keyed.emplace_back(g->DrawOrder(), g);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return DrawsBelow(a.first, b.first); });
+    std::vector<Graphic*> out;
+    out.reserve(keyed.size());
+    for (auto& [key, g] : keyed) out.push_back(g);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/serial/FieldCopy.h"
 #include "platform/serial/Json.h"
+#include "platform/ui/DrawOrder.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace Platform {
@@ -56,8 +57,8 @@ public:
     bool IsDrawn() const;
     // Order within the sorting canvas: depth-first position in the hierarchy (later on top).
     int Depth() const;
-    // Sort key over all canvases: (canvas sort order, depth); greater draws on top.
-    std::pair<int, int> DrawOrder() const;
+    // Place in the order of drawing and hit testing (see DrawOrder.h); greater draws on top.
+    DrawOrderKey DrawOrder() const;
     // All live graphics, in creation order.
     static std::vector<Graphic*> AllGraphics();
     // Graphics that draw, bottom first.

@@ -62,31 +62,68 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     SetLocalPosition({ref.x + v.x, ref.y + v.y, v.z});
 }
 
+static_assert(sizeof(RectTransform) <= Transform::StorageSize, "a rect must fit the storage of a transform");
+
+Transform* RectTransform::CopyAt(void* storage) const { return ::new (storage) RectTransform(*this); }
+
+namespace {
+bool Stretches(const RectTransform& rt) {
+    return rt.AnchorMin().x != rt.AnchorMax().x || rt.AnchorMin().y != rt.AnchorMax().y;
+}
+}  // namespace
+
+void RectTransform::CaptureLayout(std::vector<Placed>& out) const {
+    size_t first = out.size();
+    out.push_back({Ref<RectTransform>(const_cast<RectTransform*>(this)), AnchoredPosition(), GetRect().Size()});
+    // Breadth of one level at a time keeps parents ahead of their children.
+    for (size_t i = first; i < out.size(); ++i) {
+        RectTransform* rt = out[i].rect.Get();
+        if (!rt || (i != first && !Stretches(*rt))) continue;
+        for (Transform* c : rt->Children())
+            if (auto* kid = dynamic_cast<RectTransform*>(c))
+                out.push_back({Ref<RectTransform>(kid), kid->AnchoredPosition(), kid->GetRect().Size()});
+    }
+}
+
+void RectTransform::RestoreLayout(const std::vector<Placed>& placed) {
+    for (size_t i = 1; i < placed.size(); ++i)
+        if (RectTransform* rt = placed[i].rect.Get()) rt->SetAnchoredPosition(placed[i].anchored);
+    for (const Placed& p : placed)
+        if (RectTransform* rt = p.rect.Get(); rt && !(rt->GetRect().Size() == p.size)) rt->NotifyDimensionsChanged();
+}
+
 template <class F>
 void RectTransform::ChangeRect(F&& change) {
-    Vector2 oldSize = GetRect().Size();
-    std::vector<std::pair<RectTransform*, Vector2>> kids;
-    for (Transform* c : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) kids.emplace_back(rt, rt->AnchoredPosition());
-    Vector2 oldAnchored = AnchoredPosition();
-    change(oldAnchored);
-    for (auto& [rt, pos] : kids) {
-        Vector2 kidOld = rt->GetRect().Size();
-        rt->SetAnchoredPosition(pos);
-        (void)kidOld;
-    }
-    if (!(GetRect().Size() == oldSize)) NotifyDimensionsChanged();
+    std::vector<Placed> placed;
+    CaptureLayout(placed);
+    change(placed[0].anchored);
+    RestoreLayout(placed);
 }
 
 void RectTransform::NotifyDimensionsChanged() {
     if (Owner())
         for (auto* ui : Owner()->GetComponents<UIBehaviour>()) ui->OnRectTransformDimensionsChange();
-    for (Transform* c : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) {
-            // A stretched child changes size with its parent.
-            if (rt->m_anchorMin.x != rt->m_anchorMax.x || rt->m_anchorMin.y != rt->m_anchorMax.y)
-                rt->ChangeRect([](Vector2) {});
-        }
+}
+
+void RectTransform::OnBeforeParentChange() {
+    m_beforeParent.clear();
+    CaptureLayout(m_beforeParent);
+}
+
+void RectTransform::OnAfterParentChange(bool worldPositionStays) {
+    std::vector<Placed> placed = std::move(m_beforeParent);
+    m_beforeParent.clear();
+    if (placed.empty()) return;
+    if (!worldPositionStays) SetAnchoredPosition(placed[0].anchored);
+    RestoreLayout(placed);
+}
+
+void RectTransform::ApplyAuthoredPlacement() {
+    Authored a = m_authored;
+    m_authored = {};
+    if (a.hasAnchoredPosition) SetAnchoredPosition(a.anchoredPosition);
+    if (a.hasOffsetMin) SetOffsetMin(a.offsetMin);
+    if (a.hasOffsetMax) SetOffsetMax(a.offsetMax);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
