@@ -115,12 +115,16 @@ TEST_F(HOGDescriptorTest, BorderPixelUsesItselfAsTheMissingNeighbour) {
 }
 
 TEST_F(HOGDescriptorTest, GreyValueKeepsTheIntegerPartOfTheWeightedSum) {
-    Texture2D t(2, 1);
-    t.SetPixel(0, 0, Color(1, 0, 0, 0));  // red, transparent: not transparent black, so red
-    t.SetPixel(1, 0, Color(0, 0, 0, 1));  // opaque black stays black
-    auto grey = ExtensionMethods::GetGrayScaleVersion(t);
-    EXPECT_EQ(Platform::Color32(grey->GetPixel(0, 0)), Platform::Color32(76, 76, 76, 255));  // int(0.299 x 255)
-    EXPECT_EQ(Platform::Color32(grey->GetPixel(1, 0)), Platform::Color32(0, 0, 0, 255));
+    for (auto format : {Platform::TextureFormat::RGBA32, Platform::TextureFormat::RGBAFloat}) {
+        Texture2D t(3, 1, format);
+        t.SetPixel(0, 0, Color(1, 0, 0, 0));                   // red, transparent: not transparent black, so red
+        t.SetPixel(1, 0, Color(0, 0, 0, 1));                   // opaque black stays black
+        auto grey = ExtensionMethods::GetGrayScaleVersion(t);  // texel 2 is transparent black: white
+        EXPECT_EQ(Platform::Color32(grey->GetPixel(0, 0)), Platform::Color32(76, 76, 76, 255));  // int(0.299 x 255)
+        EXPECT_EQ(Platform::Color32(grey->GetPixel(1, 0)), Platform::Color32(0, 0, 0, 255));
+        EXPECT_EQ(grey->GetPixel(2, 0).r, grey->GetPixel(2, 0).g);
+        EXPECT_GE(Platform::Color32(grey->GetPixel(2, 0)).r, 254);
+    }
 }
 
 }  // namespace
