@@ -43,7 +43,7 @@ class PuzzleFixture : public ::testing::Test {
 public:
     void SetUp() override {
         Platform::Reset();
-        Platform::Resources::SetContentRoot(TOVASI_SOURCE_DIR "/tests/fixtures/puzzles");
+        Platform::Resources::SetContentRoot(ContentRoot());
         Platform::Screen::SetResolution(40, 30);
         BuildViews();
         Platform::SceneObject* maskObj = Platform::SceneObject::Create("PuzzleMask");
@@ -69,6 +69,7 @@ public:
         Hooks::HideBackButton = [this] { backButton = nullptr; };
     }
     void TearDown() override { Platform::Reset(); }
+    virtual std::string ContentRoot() const { return TOVASI_SOURCE_DIR "/tests/fixtures/puzzles"; }
 
     void BuildViews() {
         views = Platform::SceneObject::Create("Views")->AddComponent<Tovasi::ViewManager>();
