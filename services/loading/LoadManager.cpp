@@ -25,15 +25,27 @@ const std::function<void(const std::shared_ptr<Platform::Object>&)>& NoOp() {
     return true;
 }();
 
+// A failure callback that throws is logged; the queue goes on.
+void CallFailed(const LoadInfo& info) {
+    if (!info.FailedEvent) return;
+    try {
+        info.FailedEvent();
+    } catch (...) {
+        Platform::Log::Error("[LoadManager] the failure callback of " + info.Path + " failed");
+    }
+}
+
 }  // namespace
 
 void LoadManager::Enqueue(const std::string& path, std::function<std::shared_ptr<Platform::ResourceRequest>()> start,
-                          std::function<void(const std::shared_ptr<Platform::Object>&)> fnCompleted) {
+                          std::function<void(const std::shared_ptr<Platform::Object>&)> fnCompleted,
+                          std::function<void()> fnFailed) {
     auto info = std::make_shared<LoadInfo>();
     info->Path = path;
     info->Start = std::move(start);
     info->CompletedEvent.push_back(NoOp());
     if (fnCompleted) info->CompletedEvent.push_back(std::move(fnCompleted));
+    info->FailedEvent = std::move(fnFailed);
     m_queue.push_back(std::move(info));
     Next();
 }
@@ -48,6 +60,7 @@ void LoadManager::Next() {
 Platform::Routine LoadManager::LoadRoutine(std::shared_ptr<LoadInfo> info) {
     if (info->Path.empty()) {
         Platform::Log::Error("下載路徑錯誤: " + info->Path);
+        CallFailed(*info);
     } else {
         m_loading = true;
         std::shared_ptr<Platform::ResourceRequest> request = info->Start();
@@ -56,6 +69,7 @@ Platform::Routine LoadManager::LoadRoutine(std::shared_ptr<LoadInfo> info) {
         std::shared_ptr<Platform::Object> asset = request->asset;
         if (!asset) {
             Platform::Log::Error("下載失敗: " + info->Path);
+            CallFailed(*info);
         } else {
             double seconds = double(Platform::Time::WallClockMillis() - started) / 1000.0;
             GameFlow::Chapter chapter = CurrentChapter ? CurrentChapter() : GameFlow::Chapter::Unknown;

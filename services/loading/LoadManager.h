@@ -21,6 +21,8 @@ struct LoadInfo {
     std::function<std::shared_ptr<Platform::ResourceRequest>()> Start;
     // A shared no-op first, then the caller's callback (which may be empty).
     std::vector<std::function<void(const std::shared_ptr<Platform::Object>&)>> CompletedEvent;
+    // Called instead when the load gives nothing (may be empty).
+    std::function<void()> FailedEvent;
 };
 
 // The one-at-a-time loading queue: requests are served strictly in the order of their Load
@@ -29,16 +31,17 @@ struct LoadInfo {
 class LoadManager : public Orvane::SceneSingleton<LoadManager> {
 public:
     // Queues `path` to be loaded as T; `fnCompleted` gets the object once it has loaded.
+    // `fnFailed`, when given, is called instead when nothing could be loaded.
     template <class T = Platform::Prefab>
-    void Load(const std::string& path,
-              std::type_identity_t<std::function<void(const std::shared_ptr<T>&)>> fnCompleted) {
+    void Load(const std::string& path, std::type_identity_t<std::function<void(const std::shared_ptr<T>&)>> fnCompleted,
+              std::function<void()> fnFailed = nullptr) {
         std::function<void(const std::shared_ptr<Platform::Object>&)> cb;
         if (fnCompleted)
             cb = [fn = std::move(fnCompleted)](const std::shared_ptr<Platform::Object>& o) {
                 fn(std::dynamic_pointer_cast<T>(o));
             };
         Enqueue(
-            path, [path] { return Platform::Resources::LoadAsync<T>(path); }, std::move(cb));
+            path, [path] { return Platform::Resources::LoadAsync<T>(path); }, std::move(cb), std::move(fnFailed));
     }
 
     void Next();
@@ -51,7 +54,8 @@ public:
 
 private:
     void Enqueue(const std::string& path, std::function<std::shared_ptr<Platform::ResourceRequest>()> start,
-                 std::function<void(const std::shared_ptr<Platform::Object>&)> fnCompleted);
+                 std::function<void(const std::shared_ptr<Platform::Object>&)> fnCompleted,
+                 std::function<void()> fnFailed = nullptr);
     Platform::Routine LoadRoutine(std::shared_ptr<LoadInfo> info);
 
     std::deque<std::shared_ptr<LoadInfo>> m_queue;

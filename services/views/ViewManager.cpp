@@ -18,6 +18,7 @@ void ViewManager::Init() {
     m_uiView.Init(this, true, true, false);
     m_puzzleView.SetAlpha(0);
     m_puzzleSubView.SetAlpha(0);
+    m_transition = std::make_shared<Transitions::TransitionHandler>(this);
     if (auto* cam = m_viewCamera.Get()) cam->SetEnabled(true);
     if (auto* canvas = m_viewCanvas.Get()) canvas->SetEnabled(true);
     // The input manager asks whether the panorama is fully shown.

@@ -5,6 +5,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "services/views/TransitionHandler.h"
 #include "services/views/View.h"
 #include "services/views/ViewLayer.h"
 #include "storydata/records/ChapterSetting.h"
@@ -21,6 +22,8 @@ public:
     View& CinemaView() { return m_cinemaView; }
     View& UIView() { return m_uiView; }
     View& DebugView() { return m_debugView; }
+    // The view transitions between story steps; made by Init.
+    Transitions::TransitionHandler* Transition() const { return m_transition.get(); }
     Platform::Canvas* DebugCanvas() const { return m_debugCanvas.Get(); }
     Platform::Camera* ViewCameraOfCanvas() const { return m_viewCamera.Get(); }
     Platform::Canvas* ViewCanvas() const { return m_viewCanvas.Get(); }
@@ -73,6 +76,7 @@ private:
     Platform::Ref<Platform::Canvas> m_viewCanvas;
     View m_panoramicView, m_puzzleView, m_puzzleSubView, m_cinemaView, m_uiView, m_debugView;
     Platform::Ref<Platform::Canvas> m_debugCanvas;
+    std::shared_ptr<Transitions::TransitionHandler> m_transition;
 };
 
 }  // namespace Tovasi

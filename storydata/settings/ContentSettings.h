@@ -13,6 +13,8 @@
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
 #include "storydata/settings/FlowTransferSetting.h"
+#include "storydata/settings/PuzzleSetting.h"
+#include "storydata/settings/TransitionSetting.h"
 
 namespace Tovasi {
 
@@ -66,47 +68,6 @@ public:
     void Reflect(V& v) {
         v("Groups", Groups);
         v("ClickCountQuests", ClickCountQuests);
-    }
-};
-
-// ---- puzzle table ----
-struct PuzzleInfo {
-    std::string Group;  // filled by the registry from the group that lists the info
-    std::string Target;
-    bool IsUsingPigment = false;
-    template <class V>
-    void Reflect(V& v) {
-        v("Group", Group);
-        v("Target", Target);
-        v("IsUsingPigment", IsUsingPigment);
-    }
-};
-struct PuzzleGroup {
-    std::string Group;
-    std::vector<PuzzleInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Group", Group);
-        v("Infos", Infos);
-    }
-};
-struct PuzzlePaceSetting {
-    float SuccessDelay = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v("SuccessDelay", SuccessDelay);
-    }
-};
-class PuzzleSetting : public Platform::Asset {
-public:
-    std::vector<PuzzleGroup> Groups;
-    PuzzlePaceSetting PaceSetting;
-    std::vector<GameFlow::ActionEvent> PassActionEvents;
-    template <class V>
-    void Reflect(V& v) {
-        v("Groups", Groups);
-        v("PaceSetting", PaceSetting);
-        v("PassActionEvents", PassActionEvents);
     }
 };
 
@@ -168,22 +129,6 @@ public:
     void Reflect(V& v) {
         v("Infos", Infos);
         v("TransitionDuration", TransitionDuration);
-    }
-};
-
-struct TransitionInfo {
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-    }
-};
-class TransitionSetting : public Platform::Asset {
-public:
-    std::vector<TransitionInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
     }
 };
 

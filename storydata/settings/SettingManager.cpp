@@ -237,11 +237,11 @@ const std::vector<PuzzleGroup>& SettingManager::PuzzleGroups() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->Groups;
 }
-const PuzzlePaceSetting& SettingManager::PuzzlePaceSettings() {
+const Tovasi::PuzzlePaceSettings& SettingManager::PuzzlePaceSettings() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->PaceSetting;
 }
-const std::vector<GameFlow::ActionEvent>& SettingManager::PuzzlePassActionEvents() {
+const std::vector<PuzzlePassActionEvent>& SettingManager::PuzzlePassActionEvents() {
     LoadSetting(SettingType::Puzzle);
     return m_puzzleSetting->PassActionEvents;
 }

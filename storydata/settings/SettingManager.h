@@ -44,8 +44,8 @@ public:
     const std::vector<NPCClickCountQuest>& NPCCLickCountQuests();
     const std::vector<PuzzleInfo>& PuzzleInfos();
     const std::vector<PuzzleGroup>& PuzzleGroups();
-    const PuzzlePaceSetting& PuzzlePaceSettings();
-    const std::vector<GameFlow::ActionEvent>& PuzzlePassActionEvents();
+    const Tovasi::PuzzlePaceSettings& PuzzlePaceSettings();
+    const std::vector<PuzzlePassActionEvent>& PuzzlePassActionEvents();
     const std::vector<ItemInfo>& ItemInfos();
     const std::vector<CinemaInfo>& CinemaInfos();
     const std::vector<PanoramicInfo>& PanoramicInfos();
