@@ -1,6 +1,8 @@
 #include "UITestSupport.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "services/input/BackController.h"
+#include "ui/overlays/ClickEffectTrigger.h"
 #include "ui/overlays/DialogHandler.h"
 
 using namespace Platform;
@@ -115,6 +117,41 @@ TEST_F(DialogTest, RefreshRetriesOnceWhileTheDialogCloses) {
     Step(0.4f);
     Tap(refresh);
     EXPECT_EQ(retries, 2);
+}
+
+// A pressed button shrinks to 0.9 over 0.1 s and springs back on release; with authored timing
+// it keeps its depth and uses its own scale.
+TEST_F(DialogTest, PressedButtonsShrinkAndSpringBack) {
+    dialog->All(
+        "?", [] {}, [] {});
+    Step(0.4f);
+    auto press = [](SceneObject* button, float seconds) {
+        auto* graphic = button->GetComponent<Graphic>();
+        Rect r = graphic->ScreenRect();
+        Input::BeginTouch(0, {r.x + r.width / 2, r.y + r.height / 2});
+        Step(seconds);
+    };
+    press(confirm, 0.2f);
+    EXPECT_NEAR(confirm->GetTransform()->LocalScale().x, 0.9f, 1e-4f);
+    EXPECT_NEAR(confirm->GetTransform()->LocalScale().z, 0.9f, 1e-4f);
+    Input::EndTouch(0);
+    Step(0.2f);
+    EXPECT_NEAR(confirm->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
+
+    auto* param = cancel->AddComponent<ClickEffectParam>();
+    param->Scale = 0.5f;
+    param->DownParam.Time = 0.3f;
+    cancel->GetComponent<ClickEffectTrigger>()->Param = param;
+    press(cancel, 0.15f);
+    float midway = cancel->GetTransform()->LocalScale().x;
+    EXPECT_GT(midway, 0.5f);
+    EXPECT_LT(midway, 0.9f);
+    Step(0.2f);
+    EXPECT_NEAR(cancel->GetTransform()->LocalScale().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(cancel->GetTransform()->LocalScale().z, 1.0f, 1e-4f);
+    Input::EndTouch(0);
+    Step(0.2f);
+    EXPECT_NEAR(cancel->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
 }
 
 }  // namespace
