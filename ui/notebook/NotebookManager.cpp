@@ -139,7 +139,8 @@ void NotebookManager::Init() {
 void NotebookManager::OnDestroy() {
     if (m_sequence) m_sequence->Kill();
     if (m_effect) m_effect->Kill();
-    Inputs::BackController::I()->Unregister(Inputs::BackPriority::NotebookOpen);
+    if (Inputs::BackController::HasCreated())
+        Inputs::BackController::I()->Unregister(Inputs::BackPriority::NotebookOpen);
     PigmentCacher::HasItem = nullptr;
     NotebookItem::SubImageSource = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Book.h"
+#include "platform/ui/Selectable.h"
 #include "services/input/BackController.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/records/ActionEvent.h"
@@ -395,6 +396,56 @@ TEST_F(NotebookItemsTest, ANotebookPuzzleTakesOverTheCloseButtonAndTheOutsideTap
     Run(2);
     EXPECT_EQ(notebook->State(), NotebookState::Icon);
     Tovasi::DomainEvents::Unregister(listener);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's two notebooks start, take the saved items and open.
+TEST(DemoNotebookTest, BothStoryModesHaveAWorkingNotebook) {
+    const std::pair<const char*, Tovasi::GameFlow::FlowMode> notebooks[] = {
+        {"UI/Notebook/NotebookIngame", Tovasi::GameFlow::FlowMode::Ingame},
+        {"UI/Notebook/NotebookDLC", Tovasi::GameFlow::FlowMode::DLC},
+    };
+    for (auto [path, mode] : notebooks) {
+        SCOPED_TRACE(path);
+        Platform::Reset();
+        Platform::Resources::SetContentRoot(TOVASI_SOURCE_DIR "/content/demo");
+        Platform::LogCapture log;
+        auto prefab = Platform::Resources::Load<Platform::Prefab>(path);
+        ASSERT_TRUE(prefab);
+        NotebookManager* notebook = prefab->Instantiate()->GetComponent<NotebookManager>();
+        ASSERT_TRUE(notebook);
+        notebook->Init();
+        EXPECT_EQ(notebook->Mode(), mode);
+        EXPECT_TRUE(notebook->IsHidden());
+        notebook->InitItems(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Brush", "Ticket"}));
+        notebook->SwitchState(NotebookState::Icon, false);
+        // The authored taps: the icon opens the book, a tab turns it, the close button shuts it.
+        Platform::Transform* root = notebook->GetTransform();
+        auto press = [&](const char* child) {
+            Platform::Transform* t = root->Find(child);
+            ASSERT_TRUE(t) << child;
+            t->Owner()->GetComponent<Platform::Button>()->Press();
+            Platform::Engine::StepSeconds(4);
+        };
+        press("MoveRoot/Icon");
+        EXPECT_TRUE(notebook->IsOpening());
+        press("MoveRoot/BookRoot/Tabs/Tab1");
+        EXPECT_EQ(notebook->CurrentTab(), 1);
+        EXPECT_EQ(notebook->GetBook()->CurrentPaper(), 1);
+        press("MoveRoot/BookRoot/CloseButton");
+        EXPECT_EQ(notebook->State(), NotebookState::Icon);
+        press("MoveRoot/Icon");
+        EXPECT_TRUE(notebook->IsOpening());
+        EXPECT_FALSE(notebook->IsLock());
+        EXPECT_EQ(notebook->GetItemInfo("Ticket")->GettingType, Tovasi::ItemGettingType::None);
+        for (const auto& [level, line] : log.lines) {
+            EXPECT_NE(level, Platform::LogLevel::Error) << line;
+            EXPECT_EQ(line.find("operation"), std::string::npos) << line;
+        }
+    }
 }
 
 }  // namespace
