@@ -13,6 +13,8 @@
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
 #include "storydata/settings/FlowTransferSetting.h"
+#include "storydata/settings/ItemSetting.h"
+#include "storydata/settings/PigmentSetting.h"
 #include "storydata/settings/PuzzleSetting.h"
 #include "storydata/settings/TransitionSetting.h"
 
@@ -72,22 +74,6 @@ public:
 };
 
 // ---- keyed tables ----
-struct ItemInfo {
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-    }
-};
-class ItemSetting : public Platform::Asset {
-public:
-    std::vector<ItemInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-    }
-};
-
 struct CinemaInfo {
     std::string Key;
     template <class V>
@@ -129,35 +115,6 @@ public:
     void Reflect(V& v) {
         v("Infos", Infos);
         v("TransitionDuration", TransitionDuration);
-    }
-};
-
-// ---- pigments ----
-struct PigmentInfo {
-    PigmentColor Key = PigmentColor::Unknown;
-    std::string Item;
-    Platform::Color DrawColor = Platform::Color(1, 1, 1, 1);
-    Platform::Color NightDrawColor = Platform::Color(1, 1, 1, 1);
-    std::string Cinema;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-        v("Item", Item);
-        v("DrawColor", DrawColor);
-        v("NightDrawColor", NightDrawColor);
-        v("Cinema", Cinema);
-    }
-};
-class PigmentSetting : public Platform::Asset {
-public:
-    std::vector<PigmentInfo> Infos;
-    std::vector<PigmentColor> CinemaOrder;
-    PigmentColor CurrentColor = PigmentColor::Yellow;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-        v("CinemaOrder", CinemaOrder);
-        v("CurrentColor", CurrentColor);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/serial/Reflect.h"
 #include "storydata/records/ActionEvent.h"
+#include "storydata/records/NotebookState.h"
 #include "storydata/records/StoryTypes.h"
 
 namespace Tovasi {
@@ -31,8 +32,7 @@ enum class PuzzleExtraType { Default = 0, Preload_JackSign = 1, PanoramicPuzzle 
 PLATFORM_ENUM(PuzzleExtraType, Default, Preload_JackSign, PanoramicPuzzle)
 
 // The notebook's look while a puzzle plays; `Puzzle` marks a puzzle that lives in the notebook.
-enum class NotebookState { Icon = 0, Open = 1, Hidden = 2, Getting = 3, Puzzle = 4 };
-PLATFORM_ENUM(NotebookState, Icon, Open, Hidden, Getting, Puzzle)
+using UI::NotebookState;
 
 // Seconds a puzzle waits before it reports its end.
 struct PuzzleTimeInfo {
