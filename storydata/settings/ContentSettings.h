@@ -12,6 +12,7 @@
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
+#include "storydata/settings/PanoramicSetting.h"
 
 namespace Tovasi {
 
@@ -149,26 +150,6 @@ namespace Controllers {
 class ControllerSetting;
 }
 using ControllerSetting = Controllers::ControllerSetting;
-
-struct PanoramicInfo {
-    std::string Key;
-    SceneField Scene;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-        v("Scene", Scene);
-    }
-};
-class PanoramicSetting : public Platform::Asset {
-public:
-    std::vector<PanoramicInfo> Infos;
-    float TransitionDuration = 0.5f;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-        v("TransitionDuration", TransitionDuration);
-    }
-};
 
 struct TransitionInfo {
     std::string Key;
