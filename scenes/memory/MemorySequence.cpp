@@ -140,7 +140,7 @@ TweenPtr BuildClip(const MemoryAction& a) {
         std::string os = R.OS;
         c->InsertCallback(T->OSFlow.StartTime, [os] { RaiseAction(GameFlow::ActionType::OS_Upper, os); });
     }
-    auto* camera = Controllers::CameraController::I();
+    auto* camera = R.FocusNPC.Get() || R.LastNPC.Get() ? Controllers::CameraController::I() : nullptr;
     auto clipEase = [](const TweenPtr& t, const Memory::SpeedBasedMemoryClip& clip) {
         ApplyEase(t, clip.CurveType, clip.EaseCurve, clip.AnimationCurve, nullptr);
     };
@@ -168,7 +168,16 @@ TweenPtr MemorySequence::GetTween() {
     auto s = Platform::Sequence::Create();
     if (InputLock) s->InsertCallback(0, [] { SetLock(Inputs::LockType::All); });
     bool hasClip = false;
-    auto* camera = Controllers::CameraController::I();
+    // Looked up only when an action turns or zooms the camera.
+    Controllers::CameraController* cameraCache = nullptr;
+    bool cameraLooked = false;
+    auto camera = [&]() {
+        if (!cameraLooked) {
+            cameraCache = Controllers::CameraController::I();
+            cameraLooked = true;
+        }
+        return cameraCache;
+    };
     auto focusEase = [](const TweenPtr& t) { t->SetEase(Setting()->FocusEase); };
     auto zoomEase = [](const TweenPtr& t) { t->SetEase(Setting()->PuzzleZoomEase.AsEase()); };
     for (const MemoryAction& a : Actions) {
@@ -180,18 +189,19 @@ TweenPtr MemorySequence::GetTween() {
                 break;
             case Action::CameraRotate:
             case Action::CameraRotateWithSpeed: {
-                if (!camera || !LookTarget(a)) break;
+                if (!LookTarget(a) || !camera()) break;
                 TweenPtr t = a.ActionType == Action::CameraRotate
-                                 ? camera->DoFocusWithTime(LookTarget(a), a.Duration(), Platform::Ease::InOutSine)
-                                 : camera->DoFocus(LookTarget(a), a.Speed, Platform::Ease::InOutSine);
+                                 ? camera()->DoFocusWithTime(LookTarget(a), a.Duration(), Platform::Ease::InOutSine)
+                                 : camera()->DoFocus(LookTarget(a), a.Speed, Platform::Ease::InOutSine);
                 ApplyEase(t, a, focusEase);
                 Place(*s, a, t);
                 break;
             }
             case Action::CameraRotateAndZoom: {
-                if (!camera || !LookTarget(a)) break;
-                TweenPtr turn = camera->DoFocusWithTime(LookTarget(a), a.Duration(), Platform::Ease::InOutSine);
-                TweenPtr zoom = camera->DoZoom(Setting()->PuzzleZoomTargetFOV, a.Duration(), Platform::Ease::InOutSine);
+                if (!LookTarget(a) || !camera()) break;
+                TweenPtr turn = camera()->DoFocusWithTime(LookTarget(a), a.Duration(), Platform::Ease::InOutSine);
+                TweenPtr zoom =
+                    camera()->DoZoom(Setting()->PuzzleZoomTargetFOV, a.Duration(), Platform::Ease::InOutSine);
                 ApplyEase(turn, a, focusEase);
                 ApplyEase(zoom, a, zoomEase);
                 if (a.IsFollowPrev) {
@@ -250,8 +260,8 @@ TweenPtr MemorySequence::GetTween() {
                 break;
             }
             case Action::FocusAndShowOS: {
-                if (camera && a.Caller.Get()) {
-                    TweenPtr t = camera->DoFocus(a.Caller.Get(), 15, Platform::Ease::InOutSine);
+                if (a.Caller.Get() && camera()) {
+                    TweenPtr t = camera()->DoFocus(a.Caller.Get(), 15, Platform::Ease::InOutSine);
                     ApplyEase(t, a, focusEase);
                     if (t) s->Append(t);
                 }

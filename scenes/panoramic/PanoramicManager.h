@@ -55,6 +55,10 @@ public:
     void UnregisterPanoramicHandler(const std::string& key, const PanoramicScene* scene);
 
     void OnPanoramicChanged(const std::string& key);
+    // The back key on a panoramic asks whether to return to the title menu; held while a scene is
+    // registered.
+    void RegisterBackToMenuBtn();
+    void UnregisterBackToMenuBtn();
     PanoramicPostEffect* PostEffect() const { return m_panoramicPostEffect.get(); }
     // A light state waiting for its scene, if any.
     const PanoramicState* PendingLightState(const std::string& key) const;
@@ -77,8 +81,6 @@ private:
                      float delay);
     Platform::Routine LoadRoutine(std::string nextScene, std::function<void()> completion, float delay);
     void HideAndUnload(const std::string& key, bool logMissing);
-    void RegisterBackToMenuBtn();
-    void UnregisterBackToMenuBtn();
     void OnBackToMenu();
 
     std::map<std::string, Platform::Ref<PanoramicScene>> m_panoramicDict;
