@@ -7,9 +7,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "scenes/memory/MemorySequence.h"
 #include "scenes/panoramic/PanoramicManager.h"
+#include "services/views/ViewManager.h"
 #include "storydata/events/UpdateManager.h"
 
 namespace {
@@ -41,6 +44,12 @@ void BM_AsyncSwitch2000Objects(benchmark::State& state) {
     Platform::Reset();
     Platform::Resources::SetContentRoot(MakeContent(2000));
     Tovasi::UpdateManager::I();
+    // The panoramic view's camera, which each scene turns to its start orientation.
+    auto* camObj = Platform::SceneObject::Create("PanoramicCamera");
+    auto* viewCamera = camObj->AddComponent<Tovasi::ViewCamera>();
+    viewCamera->Camera = camObj->AddComponent<Platform::Camera>();
+    Platform::SceneObject::Create("Views")->AddComponent<Tovasi::ViewManager>()->PanoramicView().Bind(viewCamera,
+                                                                                                      nullptr);
     auto* manager = Tovasi::Panoramics::PanoramicManager::I();
     bool done = false;
     manager->SwitchPanoramic(
@@ -53,6 +62,10 @@ void BM_AsyncSwitch2000Objects(benchmark::State& state) {
             false, next, [&] { done = true; }, 0);
         int frames = 0;
         while (!done && frames++ < 100) Platform::Engine::Step(1.0f / 60);
+        if (!done) {
+            state.SkipWithError("the switch did not complete");
+            break;
+        }
         Platform::Engine::Step(1.0f / 60);  // the old scene's unloading ends
         next = next[0] == 'A' ? "B" : "A";
     }
