@@ -9,21 +9,9 @@
 #include "services/audio/ZEBAudioTrack.h"
 #include "storydata/records/AudioEvent.h"
 #include "storydata/records/StoryTypes.h"
+#include "storydata/settings/AmbientRecords.h"
 
 namespace Tovasi::Audio {
-
-struct PanoramicAmbient {
-    GameFlow::ChapterMask Chapter = GameFlow::ChapterMask::Unknown;
-    AmbientEnv Enviroment;
-    std::shared_ptr<Platform::AudioMixerGroup> OverrideMixer;
-    std::string OverrideMixerName;  // authored: the group's name in the main mixer
-    template <class V>
-    void Reflect(V& v) {
-        v("Chapter", Chapter);
-        v("Enviroment", Enviroment);
-        v("OverrideMixer", OverrideMixerName);
-    }
-};
 
 struct ChapterAmbience {
     GameFlow::Chapter Chapter = GameFlow::Chapter::Unknown;

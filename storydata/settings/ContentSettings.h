@@ -14,6 +14,7 @@
 #include "storydata/settings/DeviceDependentSettings.h"
 #include "storydata/settings/FlowTransferSetting.h"
 #include "storydata/settings/ItemSetting.h"
+#include "storydata/settings/PanoramicSetting.h"
 #include "storydata/settings/PigmentSetting.h"
 #include "storydata/settings/PuzzleSetting.h"
 #include "storydata/settings/TransitionSetting.h"
@@ -97,26 +98,6 @@ namespace Controllers {
 class ControllerSetting;
 }
 using ControllerSetting = Controllers::ControllerSetting;
-
-struct PanoramicInfo {
-    std::string Key;
-    SceneField Scene;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-        v("Scene", Scene);
-    }
-};
-class PanoramicSetting : public Platform::Asset {
-public:
-    std::vector<PanoramicInfo> Infos;
-    float TransitionDuration = 0.5f;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-        v("TransitionDuration", TransitionDuration);
-    }
-};
 
 // One achievement: granted by key, or by the achievement manager itself once every key it
 // depends on is granted. IsCompleted is run-time state, cleared when the manager starts.
