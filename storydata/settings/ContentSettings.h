@@ -9,6 +9,7 @@
 #include "platform/render/Color.h"
 #include "platform/resources/Resources.h"
 #include "storydata/settings/ZEBAudioSetting.h"
+#include "storydata/settings/CinemaSetting.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
@@ -120,22 +121,6 @@ struct ItemInfo {
 class ItemSetting : public Platform::Asset {
 public:
     std::vector<ItemInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-    }
-};
-
-struct CinemaInfo {
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-    }
-};
-class CinemaSetting : public Platform::Asset {
-public:
-    std::vector<CinemaInfo> Infos;
     template <class V>
     void Reflect(V& v) {
         v("Infos", Infos);
