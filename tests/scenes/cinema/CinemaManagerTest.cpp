@@ -203,10 +203,16 @@ TEST_F(CinemaManagerTest, APictureTextCyclesItsPicturesAndANewShowStopsTheRunnin
 
     text->Show(info);
     Engine::StepFrames(4, DT);
-    text->Show(info);  // half way: starts over
-    Engine::StepFrames(6, DT);
-    EXPECT_TRUE(obj->ActiveSelf());  // the first show would have hidden it by now
-    Engine::StepFrames(6, DT);
+    text->Show(info);  // half way: it starts over, and alone
+    pointers = {text->Pointer()};
+    for (int i = 0; i < 2; ++i) {
+        Engine::StepFrames(2, DT);
+        pointers.push_back(text->Pointer());
+    }
+    EXPECT_EQ(pointers, (std::vector<int>{1, 0, 1}));  // one picture a turn, not two
+    Engine::StepFrames(3, DT);
+    EXPECT_TRUE(obj->ActiveSelf());
+    Engine::StepFrames(1, DT);
     EXPECT_FALSE(obj->ActiveSelf());
 
     DynamicTextInfo other = info;
