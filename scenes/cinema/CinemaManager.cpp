@@ -64,6 +64,11 @@ void CinemaManager::Awake() {
     player->SetSendFrameReadyEvents(true);
 }
 
+void CinemaManager::SetRawImage(Platform::RawImage* raw) {
+    m_rawImage = raw;
+    if (raw) raw->SetTexture(m_renderTexture);
+}
+
 void CinemaManager::Start() {
     SceneSingleton::Start();
     ShowCinema(false, 0, 0, Platform::Ease::Linear, nullptr);

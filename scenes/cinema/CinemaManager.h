@@ -61,6 +61,8 @@ public:
     const std::vector<CinemaSoundInfo>* GetCinemaSounds(const std::string& key);
 
     Platform::VideoPlayer* Player() const { return m_videoPlayer.Get(); }
+    // For building the cinema view in code (tests, tools); content authors it.
+    void SetRawImage(Platform::RawImage* raw);
     const Cinema* FindVideo(const std::string& key) const;
     size_t PendingPrepares() const { return m_prepares.size(); }
 

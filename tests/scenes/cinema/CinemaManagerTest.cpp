@@ -14,6 +14,7 @@
 #include "scenes/cinema/CinemaDynamicText.h"
 #include "scenes/cinema/CinemaManager.h"
 #include "services/audio/ZEBAudioManager.h"
+#include "services/views/ViewManager.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/MusicAction.h"
@@ -219,4 +220,28 @@ TEST_F(CinemaManagerTest, APictureTextCyclesItsPicturesAndANewShowStopsTheRunnin
     other.Languages.erase(other.Languages.begin());  // Japanese only
     text->Show(other);
     EXPECT_FALSE(obj->ActiveSelf());
+}
+
+TEST_F(CinemaManagerTest, ShowCinemaFadesTheCinemaViewAndCompletesAtTheEndOfTheFade) {
+    auto* raw = Platform::SceneObject::Create("Video")->AddComponent<Platform::RawImage>();
+    raw->Owner()->SetActive(false);
+    m->SetRawImage(raw);
+    ViewManager::I()->CinemaView().Bind(nullptr, raw);
+    Engine::StepFrames(3, DT);  // the manager hides the view when it starts
+    std::vector<std::string> done;
+    m->ShowCinema(true, 0.5f, 0, Platform::Ease::Linear, [&] { done.push_back("shown"); });
+    EXPECT_TRUE(raw->Owner()->ActiveSelf());  // at once, before the fade
+    Engine::StepFrames(3, DT);
+    EXPECT_TRUE(done.empty());
+    Engine::StepFrames(3, DT);
+    EXPECT_EQ(done, (std::vector<std::string>{"shown"}));
+    EXPECT_FLOAT_EQ(raw->GetColor().a, 1.0f);
+    m->ShowCinema(false, 0, 0, Platform::Ease::Linear, [&] {
+        done.push_back("hidden");
+        EXPECT_TRUE(raw->Owner()->ActiveSelf());  // the completion comes first
+    });
+    Engine::StepFrames(2, DT);
+    EXPECT_EQ(done.back(), "hidden");
+    EXPECT_FLOAT_EQ(raw->GetColor().a, 0.0f);
+    EXPECT_FALSE(raw->Owner()->ActiveSelf());
 }
