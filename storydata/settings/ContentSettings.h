@@ -9,6 +9,7 @@
 #include "platform/render/Color.h"
 #include "platform/resources/Resources.h"
 #include "storydata/settings/ZEBAudioSetting.h"
+#include "storydata/settings/CinemaSetting.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/DeviceDependentSettings.h"
@@ -75,22 +76,6 @@ public:
 };
 
 // ---- keyed tables ----
-struct CinemaInfo {
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-    }
-};
-class CinemaSetting : public Platform::Asset {
-public:
-    std::vector<CinemaInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Infos", Infos);
-    }
-};
-
 // The look-around camera's settings are the camera's own record (one instance per path, shared
 // with the camera controller); this name is kept for the registry and its readers. Declared
 // only: the record belongs to the scenes layer, whose header readers include themselves.

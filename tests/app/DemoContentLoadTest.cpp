@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/video/VideoClip.h"
 #include "services/input/InputSettings.h"
 
 namespace {
@@ -69,6 +70,13 @@ TEST(DemoContentLoadTest, EverySceneTemplateAndSettingLoadsWithoutAWarning) {
         } else if (EndsWith(name, ".clip.json")) {
             std::string path = ResourcePath(resources, entry.path(), ".clip.json");
             if (Platform::Resources::Load<Platform::AudioClip>(path))
+                ++loaded;
+            else
+                failed.push_back(path);
+        } else if (EndsWith(name, ".video.json")) {
+            std::string path = ResourcePath(resources, entry.path(), ".video.json");
+            auto clip = Platform::Resources::Load<Platform::VideoClip>(path);
+            if (clip && clip->IsPlayable())
                 ++loaded;
             else
                 failed.push_back(path);
