@@ -1,0 +1,126 @@
+#include "platform/render/PaintShaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/Graphics.h"
+
+namespace Platform::Paint {
+
+void BuildStampMask(const Texture2D& brush, int width, int height, StampMask& mask) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (mask.source == &brush && mask.sourceVersion == brush.UpdateCount() && mask.width == width &&
+        mask.height == height && !mask.coverage.empty())
+        return;
+    mask.width = width;
+    mask.height = height;
+    mask.source = &brush;
+    mask.sourceVersion = brush.UpdateCount();
+    mask.coverage.assign(std::size_t(width) * height, 0);
+    if (brush.Width() <= 0 || brush.Height() <= 0) return;
+    const bool hasAlpha = brush.Format() != TextureFormat::RGB24;
+    for (int y = 0; y < height; ++y) {
+        const float v = (y + 0.5f) / height;
+        for (int x = 0; x < width; ++x) {
+            Color c = brush.GetPixelBilinear((x + 0.5f) / width, v);
+            float a = hasAlpha ? c.a : c.Grayscale();
+            mask.coverage[std::size_t(y) * width + x] = Color32::ToByte(a);
+        }
+    }
+}
+
+void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color color) {
+    const int tw = target.Width(), th = target.Height();
+    const int xa = std::max(0, x0), xb = std::min(tw, x0 + mask.width);
+    const int ya = std::max(0, y0), yb = std::min(th, y0 + mask.height);
+    if (xb <= xa || yb <= ya || !(color.a > 0)) return;
+    const float srcA = std::clamp(color.a, 0.0f, 1.0f);
+    const float sr = std::clamp(color.r, 0.0f, 1.0f), sg = std::clamp(color.g, 0.0f, 1.0f),
+                sb = std::clamp(color.b, 0.0f, 1.0f);
+    if (target.Format() != TextureFormat::RGBA32) {
+        for (int y = ya; y < yb; ++y)
+            for (int x = xa; x < xb; ++x) {
+                float a = mask.coverage[std::size_t(y - y0) * mask.width + (x - x0)] * (1.0f / 255.0f) * srcA;
+                if (a <= 0) continue;
+                Color d = target.GetPixel(x, y);
+                target.SetPixel(
+                    x, y, {sr * a + d.r * (1 - a), sg * a + d.g * (1 - a), sb * a + d.b * (1 - a), a + d.a * (1 - a)});
+            }
+        target.IncrementUpdateCount();
+        return;
+    }
+    uint8_t* bytes = target.GetRawTextureData().data();
+    for (int y = ya; y < yb; ++y) {
+        const uint8_t* m = &mask.coverage[std::size_t(y - y0) * mask.width + (xa - x0)];
+        uint8_t* p = bytes + (std::size_t(y) * tw + xa) * 4;
+        for (int x = xa; x < xb; ++x, ++m, p += 4) {
+            if (*m == 0) continue;
+            const float a = *m * (1.0f / 255.0f) * srcA;
+            const float k = 1 - a;
+            const float dr = p[0] * (1.0f / 255.0f), dg = p[1] * (1.0f / 255.0f), db = p[2] * (1.0f / 255.0f),
+                        da = p[3] * (1.0f / 255.0f);
+            p[0] = Color32::ToByte(sr * a + dr * k);
+            p[1] = Color32::ToByte(sg * a + dg * k);
+            p[2] = Color32::ToByte(sb * a + db * k);
+            p[3] = Color32::ToByte(a + da * k);
+        }
+    }
+    target.IncrementUpdateCount();
+}
+
+void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache) {
+    const int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
+    if (w <= 0 || h <= 0) return;
+    BuildStampMask(brush, w, h, cache);
+    // The stamp's lower-left pixel: its pixel centres sit symmetrically around the centre.
+    const int x0 = static_cast<int>(std::floor(centre.x - w * 0.5f + 0.5f));
+    const int y0 = static_cast<int>(std::floor(centre.y - h * 0.5f + 0.5f));
+    StampMasked(target, cache, x0, y0, color);
+}
+
+void CopyTexture(const Texture& src, Texture& dst) {
+    const Texture2D* from = PixelsOf(&src);
+    Texture2D* to = PixelsOf(&dst);
+    if (!from || !to || from == to) return;
+    if (from->Width() == to->Width() && from->Height() == to->Height() && from->Format() == to->Format()) {
+        to->LoadRawTextureData(from->GetRawTextureData());
+    } else {
+        ResampleInto(*from, *to);
+    }
+    to->IncrementUpdateCount();
+    dst.IncrementUpdateCount();
+}
+
+void ClearTexture(Texture& dst, Color color) {
+    Texture2D* to = PixelsOf(&dst);
+    if (!to) return;
+    to->Fill(color);
+    to->IncrementUpdateCount();
+    dst.IncrementUpdateCount();
+}
+
+void ReadBack(const RenderTexture& src, Texture2D& dst) {
+    const Texture2D& from = src.Pixels();
+    const int w = from.Width(), h = from.Height();
+    const TextureFormat format = dst.Format();
+    if (dst.Width() != w || dst.Height() != h) dst.Reinitialize(w, h, format);
+    const uint8_t* in = from.GetRawTextureData().data();
+    if (format == TextureFormat::RGBA32) {
+        dst.LoadRawTextureData(from.GetRawTextureData());
+    } else if (format == TextureFormat::RGB24) {
+        std::span<uint8_t> out = dst.GetRawTextureData();
+        const std::size_t n = std::size_t(w) * h;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i * 3] = in[i * 4];
+            out[i * 3 + 1] = in[i * 4 + 1];
+            out[i * 3 + 2] = in[i * 4 + 2];
+        }
+    } else {
+        dst.SetPixels32(from.GetPixels32());
+    }
+    dst.IncrementUpdateCount();
+}
+
+}  // namespace Platform::Paint
