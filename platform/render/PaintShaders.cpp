@@ -21,12 +21,24 @@ void BuildStampMask(const Texture2D& brush, int width, int height, StampMask& ma
     mask.coverage.assign(std::size_t(width) * height, 0);
     if (brush.Width() <= 0 || brush.Height() <= 0) return;
     const bool hasAlpha = brush.Format() != TextureFormat::RGB24;
+    const int bw = brush.Width(), bh = brush.Height();
+    // Bilinear at texel centres, clamped at the brush's edges whatever its wrap mode: a stamp
+    // never picks up the opposite side of its texture.
+    auto coverage = [&](int x, int y) {
+        Color c = brush.GetPixel(std::clamp(x, 0, bw - 1), std::clamp(y, 0, bh - 1));
+        return hasAlpha ? c.a : c.Grayscale();
+    };
     for (int y = 0; y < height; ++y) {
-        const float v = (y + 0.5f) / height;
+        const float fy = (y + 0.5f) / height * bh - 0.5f;
+        const int y0 = int(std::floor(fy));
+        const float ty = fy - y0;
         for (int x = 0; x < width; ++x) {
-            Color c = brush.GetPixelBilinear((x + 0.5f) / width, v);
-            float a = hasAlpha ? c.a : c.Grayscale();
-            mask.coverage[std::size_t(y) * width + x] = Color32::ToByte(a);
+            const float fx = (x + 0.5f) / width * bw - 0.5f;
+            const int x0 = int(std::floor(fx));
+            const float tx = fx - x0;
+            const float bottom = coverage(x0, y0) * (1 - tx) + coverage(x0 + 1, y0) * tx;
+            const float top = coverage(x0, y0 + 1) * (1 - tx) + coverage(x0 + 1, y0 + 1) * tx;
+            mask.coverage[std::size_t(y) * width + x] = Color32::ToByte(bottom * (1 - ty) + top * ty);
         }
     }
 }
@@ -51,20 +63,22 @@ void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color
         target.IncrementUpdateCount();
         return;
     }
+    // 8-bit source over, each result rounded to the nearest level: a = coverage x colour alpha,
+    // out = src x a + dst x (1 - a), alpha = a + dst alpha x (1 - a).
+    const unsigned r8 = Color32::ToByte(sr), g8 = Color32::ToByte(sg), b8 = Color32::ToByte(sb);
+    const unsigned alpha8 = Color32::ToByte(srcA);
     uint8_t* bytes = target.GetRawTextureData().data();
     for (int y = ya; y < yb; ++y) {
         const uint8_t* m = &mask.coverage[std::size_t(y - y0) * mask.width + (xa - x0)];
         uint8_t* p = bytes + (std::size_t(y) * tw + xa) * 4;
         for (int x = xa; x < xb; ++x, ++m, p += 4) {
-            if (*m == 0) continue;
-            const float a = *m * (1.0f / 255.0f) * srcA;
-            const float k = 1 - a;
-            const float dr = p[0] * (1.0f / 255.0f), dg = p[1] * (1.0f / 255.0f), db = p[2] * (1.0f / 255.0f),
-                        da = p[3] * (1.0f / 255.0f);
-            p[0] = Color32::ToByte(sr * a + dr * k);
-            p[1] = Color32::ToByte(sg * a + dg * k);
-            p[2] = Color32::ToByte(sb * a + db * k);
-            p[3] = Color32::ToByte(a + da * k);
+            const unsigned a = (unsigned(*m) * alpha8 + 127) / 255;
+            if (a == 0) continue;
+            const unsigned k = 255 - a;
+            p[0] = uint8_t((r8 * a + p[0] * k + 127) / 255);
+            p[1] = uint8_t((g8 * a + p[1] * k + 127) / 255);
+            p[2] = uint8_t((b8 * a + p[2] * k + 127) / 255);
+            p[3] = uint8_t((255 * a + p[3] * k + 127) / 255);
         }
     }
     target.IncrementUpdateCount();

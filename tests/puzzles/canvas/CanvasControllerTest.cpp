@@ -2,9 +2,12 @@
 #include <fstream>
 
 #include "CanvasFixture.h"
+#include "platform/device/Preferences.h"
 #include "platform/log/Log.h"
 #include "platform/render/TextureIO.h"
+#include "platform/ui/Selectable.h"
 #include "puzzles/canvas/CanvasCameraController.h"
+#include "puzzles/canvas/CanvasUI.h"
 #include "puzzles/canvas/DrawingObjectController.h"
 #include "storydata/save/DeviceCacher.h"
 
@@ -255,6 +258,60 @@ TEST_F(CanvasTest, PageSizesAndConfigurationErrors) {
     canvas->SetRegionColor(Color(0.2f, 0.2f, 0.2f));
     EXPECT_TRUE(canvas->GetRegionColorObject()->IsDirty);
     EXPECT_EQ(canvas->GetRegionColor(), Color(0.2f, 0.2f, 0.2f));
+}
+
+}  // namespace CanvasTests
+
+namespace CanvasTests {
+
+TEST_F(CanvasTest, BrushToggleKeepsTheChoiceInThePreferences) {
+    Build(32, 32);
+    auto round = std::make_shared<Brush>();
+    round->SetName("Round");
+    auto flat = std::make_shared<Brush>();
+    flat->SetName("Flat");
+    auto makeToggle = [&](const std::shared_ptr<Brush>& brush) {
+        auto* obj = SceneObject::Create("Toggle" + brush->Name());
+        auto* toggle = obj->AddComponent<Toggle>();
+        auto* change = obj->AddComponent<ChangeBrushOnClickController>();
+        change->LineConfig = line;
+        change->Brush = brush;
+        return std::pair{toggle, change};
+    };
+    auto [roundToggle, roundChange] = makeToggle(round);
+    auto [flatToggle, flatChange] = makeToggle(flat);
+    roundChange->Init();
+    EXPECT_FALSE(roundToggle->IsOn());  // nothing stored: on only for the line's own brush
+    flatChange->Click();
+    EXPECT_EQ(line->Brush, flat);
+    EXPECT_EQ(Preferences::GetString("PlayerLine"), "Flat");
+
+    line->Brush = round;
+    roundChange->Init();
+    flatChange->Init();
+    EXPECT_FALSE(roundToggle->IsOn());
+    EXPECT_TRUE(flatToggle->IsOn());
+    EXPECT_EQ(line->Brush, flat);  // the stored choice wins over the authored brush
+}
+
+}  // namespace CanvasTests
+
+namespace CanvasTests {
+
+TEST_F(CanvasTest, TwoFingersDrawWithTheFirstTouchOnly) {
+    Build(32, 32);
+    Input::BeginTouch(5, ScreenAt(8, 8));
+    Input::BeginTouch(6, ScreenAt(24, 24));
+    Engine::Step(0.016f);
+    EXPECT_TRUE(input->IsLineOpen(5));
+    EXPECT_FALSE(input->IsLineOpen(6));
+    EXPECT_FALSE(input->IsLineOpen(0));
+    Input::EndTouch(5);
+    Input::EndTouch(6);
+    Engine::Step(0.016f);
+    EXPECT_FALSE(input->IsLineOpen(5));
+    EXPECT_EQ(Color32(Layer().GetPixel(8, 8)).a, 255);
+    EXPECT_EQ(Color32(Layer().GetPixel(24, 24)).a, 0);
 }
 
 }  // namespace CanvasTests
