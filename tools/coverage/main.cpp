@@ -5,13 +5,14 @@
 //       grid N cells wide (50 unless given) and floor(N x R) rows (R: the page's height over
 //       width unless given), with the sampler of the game, cells grouped by colour.
 //   tovasi-coverage repair REGION.png OUTPUT.json --pigments P0,P1,... [--width N] [--ratio R]
-//       the node layout of a repair painting (a RepairPaintPreprocessData asset): overlay i is
-//       the i-th distinct grey of the region texture in scan order (160 wide unless given) and
-//       must be painted with pigment number Pi.
+//       the node layout of a repair painting (a RepairPaintPreprocessData asset): one overlay per
+//       pigment, the greys that cover the most cells in ascending grey order, 160 wide unless
+//       given; overlay i must be painted with pigment number Pi.
 //
 // The caches depend on the grid size: the game compares grids cell by cell, so a cache must be
 // made with the width and ratio the puzzle scans with.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -88,22 +89,38 @@ int main(int argc, char** argv) {
             std::cerr << "tovasi-coverage: " << grid.size() << " nodes do not fit the 16-bit layout\n";
             return 1;
         }
-        std::vector<Platform::Color> greys;
+        // The overlays are the greys that cover the most cells (one per pigment), taken in
+        // ascending grey order; cells on their borders sample blends of two greys and belong to
+        // the overlay whose grey they are near, or to none.
+        std::vector<ColorList> colours;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            if (grid[i].a < 0.1f) continue;
+            ColorList* match = nullptr;
+            for (auto& c : colours)
+                if (PuzzlePaintHelper::ColorRGBEqual(c.Color, grid[i])) match = &c;
+            if (!match) {
+                colours.push_back({grid[i], {}});
+                match = &colours.back();
+            }
+            match->IndexCollection.push_back(int(i));
+        }
+        std::stable_sort(colours.begin(), colours.end(), [](const ColorList& a, const ColorList& b) {
+            return a.IndexCollection.size() > b.IndexCollection.size();
+        });
+        if (colours.size() > pigments.size()) colours.resize(pigments.size());
+        std::stable_sort(colours.begin(), colours.end(),
+                         [](const ColorList& a, const ColorList& b) { return a.Color.r < b.Color.r; });
         std::vector<RepairPaintNode> nodes(grid.size());
         std::vector<int> counts(pigments.size(), 0);
         for (std::size_t i = 0; i < grid.size(); ++i) {
             if (grid[i].a < 0.1f) continue;
-            int region = -1;
-            for (std::size_t g = 0; g < greys.size(); ++g)
-                if (PuzzlePaintHelper::ColorRGBEqual(greys[g], grid[i])) region = int(g);
-            if (region < 0) {
-                greys.push_back(grid[i]);
-                region = int(greys.size()) - 1;
+            for (std::size_t g = 0; g < colours.size(); ++g) {
+                if (!PuzzlePaintHelper::ColorRGBEqualLease(colours[g].Color, grid[i])) continue;
+                nodes[i].RegionIndex = int8_t(g);
+                nodes[i].PrerenColor = int8_t(pigments[g]);
+                ++counts[g];
+                break;
             }
-            if (region >= int(pigments.size())) continue;  // a grey without a pigment is no overlay
-            nodes[i].RegionIndex = int8_t(region);
-            nodes[i].PrerenColor = int8_t(pigments[std::size_t(region)]);
-            ++counts[std::size_t(region)];
         }
         RepairPaintPreprocessData data;
         data.SamplerCache = RepairPaintSamplerCache::FromNodes(nodes, counts);

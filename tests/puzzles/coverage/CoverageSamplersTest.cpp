@@ -7,6 +7,7 @@
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/serial/Json.h"
 #include "puzzles/coverage/AreaColorSample.h"
 #include "puzzles/coverage/AreaColorSampler.h"
 #include "puzzles/coverage/OpaqueCounting.h"
@@ -203,6 +204,12 @@ TEST_F(CoverageTest, LayoutRoundTripsThroughNodes) {
     EXPECT_EQ(nodes[21].RegionIndex, 1);
     EXPECT_EQ(nodes[21].PrerenColor, int8_t(Tovasi::PigmentColor::Blue));
     EXPECT_EQ(nodes[35].RegionIndex, -1);
+    // The layout is authored data: it reads back as it was written.
+    RepairPaintSamplerCache read = JsonUtility::FromJson<RepairPaintSamplerCache>(JsonUtility::ToJson(layout));
+    ASSERT_EQ(read.Regions.size(), 2u);
+    EXPECT_EQ(read.Regions[1].NodeIndice, layout.Regions[1].NodeIndice);
+    EXPECT_EQ(read.Regions[1].PrerenderColor, int8_t(Tovasi::PigmentColor::Blue));
+    EXPECT_EQ(read.NodeCountForEachPrerender, layout.NodeCountForEachPrerender);
     KitchenPaintPreprocessData kitchen;
     kitchen.AddSampleData({"a", layout});
     kitchen.AddSampleData({"a", RepairPaintSamplerCache{}});
