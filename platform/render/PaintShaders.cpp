@@ -85,6 +85,11 @@ void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color
 }
 
 void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache) {
+    // A stamp far off the target (or at no place at all) lands nowhere.
+    constexpr float FAR = 1e8f;
+    if (!(std::fabs(centre.x) < FAR && std::fabs(centre.y) < FAR && size.x > 0 && size.y > 0 && size.x < FAR &&
+          size.y < FAR))
+        return;
     const int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
     if (w <= 0 || h <= 0) return;
     BuildStampMask(brush, w, h, cache);

@@ -27,6 +27,12 @@ std::vector<Color> ScanGrid(const Platform::Texture2D& texture, int width, int h
     return out;
 }
 
+int GridRows(int width, float ratio) {
+    const float rows = std::floor(float(width) * ratio);
+    // A ratio that is no number, or a grid beyond any page, has no rows.
+    return rows >= 0 && rows < 1e6f ? static_cast<int>(rows) : 0;
+}
+
 AreaColorSampler::AreaColorSampler(std::shared_ptr<Platform::Texture> texture, int samples, int visualSamples)
     : m_texture(std::move(texture)), m_samples(samples), m_vSamples(visualSamples) {}
 
@@ -38,7 +44,7 @@ AreaColorSampler::AreaColorSampler(AreaColorSample& cache)
 
 void AreaColorSampler::ScanSamples(float ratio) {
     const int width = m_samples;
-    const int height = static_cast<int>(std::floor(width * ratio));
+    const int height = GridRows(width, ratio);
     m_widthSample = width;
     m_heightSample = height;
     const Platform::Texture2D* pixels = Platform::PixelsOf(m_texture.get());
@@ -55,6 +61,7 @@ void AreaColorSampler::CalculateSample(std::shared_ptr<Platform::Texture> textur
 }
 
 Color AreaColorSampler::GetColor(float u, float v) const {
+    if (!(std::fabs(u) < 2 && std::fabs(v) < 2)) return Color::Clear();
     const long idx = long(std::floor(m_widthSample * u)) + long(m_widthSample) * long(std::floor(m_heightSample * v));
     if (idx < 0 || idx >= long(m_sampleData.size())) return Color::Clear();
     return m_sampleData[std::size_t(idx)];

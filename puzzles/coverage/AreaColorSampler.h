@@ -63,6 +63,9 @@ struct AreaColorRecognizerHelper {
                                             Platform::Color inputColor, std::vector<int>& painted);
 };
 
+// Rows of a grid `width` cells across for a page of height / width `ratio`: floor(width x ratio).
+int GridRows(int width, float ratio);
+
 // Cells of the grid as the sampler lays them out, for tools that build caches.
 std::vector<Platform::Color> ScanGrid(const Platform::Texture2D& texture, int width, int height);
 

@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/RenderTexture.h"
+#include "puzzles/coverage/AreaColorSampler.h"
 #include "puzzles/coverage/PuzzlePaintHelper.h"
 
 namespace Tovasi::Puzzles {
@@ -72,7 +73,7 @@ const RepairPaintSamplerCache* KitchenPaintPreprocessData::GetSampleCache(const 
 RepairPaintSampler::RepairPaintSampler(int widthSamples, float textureRatio, const RepairPaintSamplerCache& cache,
                                        std::vector<RepairPaintingSetting> settings)
     : m_nodes(cache.ToNodeArray()),
-      m_heightSample(static_cast<int>(std::floor(widthSamples * textureRatio))),
+      m_heightSample(GridRows(widthSamples, textureRatio)),
       m_widthSample(widthSamples),
       m_settings(std::move(settings)),
       m_nodeCountForEachPrerender(cache.NodeCountForEachPrerender) {

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (ratio <= 0) ratio = float(texture->Height()) / float(texture->Width());
-    const int height = static_cast<int>(std::floor(width * ratio));
+    const int height = GridRows(width, ratio);
     const std::vector<Platform::Color> grid = ScanGrid(*texture, width, height);
 
     Platform::Json j;
