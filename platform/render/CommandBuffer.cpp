@@ -22,6 +22,11 @@ void CommandBuffer::DrawTexture(std::shared_ptr<Texture> texture, Rect pixelRect
     m_commands.push_back({Kind::Draw, std::move(texture), nullptr, nullptr, -1, tint, pixelRect});
 }
 
+void CommandBuffer::DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color) {
+    m_commands.push_back(
+        {Kind::Stamp, std::move(brush), nullptr, nullptr, -1, color, Rect(centre.x, centre.y, size.x, size.y)});
+}
+
 void CommandBuffer::Execute(Texture2D& cameraTarget) const {
     Texture2D* current = &cameraTarget;
     auto target = [&](const std::shared_ptr<RenderTexture>& rt) { return rt ? &rt->Pixels() : &cameraTarget; };
@@ -47,6 +52,13 @@ void CommandBuffer::Execute(Texture2D& cameraTarget) const {
                 Raster::DrawQuad(*current, c.rect, Raster::FullClip(*current), c.color,
                                  [src](float u, float v) { return src->GetPixelBilinear(u, v); });
                 current->IncrementUpdateCount();
+                break;
+            }
+            case Kind::Stamp: {
+                const Texture2D* brush = PixelsOf(c.src.get());
+                if (!brush) break;
+                Paint::Stamp(*current, *brush, {c.rect.x, c.rect.y}, {c.rect.width, c.rect.height}, c.color,
+                             m_stampMask);
                 break;
             }
         }

@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
+#include "platform/render/PaintShaders.h"
 #include "platform/render/RenderTexture.h"
 
 namespace Platform {
@@ -38,12 +39,15 @@ public:
               std::shared_ptr<Material> material = nullptr, int pass = -1);
     // Draws a texture over a rectangle of the current target, in its pixels (alpha-blended).
     void DrawTexture(std::shared_ptr<Texture> texture, Rect pixelRect, Color tint = Color::White());
+    // Stamps a brush texture's coverage in `color`, centred on `centre` (target pixels), `size`
+    // pixels across (the painting shader of Paint::Stamp).
+    void DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color);
 
     // Runs the commands against `cameraTarget`.
     void Execute(Texture2D& cameraTarget) const;
 
 private:
-    enum class Kind { SetTarget, ClearTarget, Blit, Draw };
+    enum class Kind { SetTarget, ClearTarget, Blit, Draw, Stamp };
     struct Command {
         Kind kind;
         std::shared_ptr<Texture> src;
@@ -54,6 +58,8 @@ private:
         Rect rect;
     };
     std::vector<Command> m_commands;
+    // Brushes are resampled once per size and kept across stamps.
+    mutable Paint::StampMask m_stampMask;
 };
 
 }  // namespace Platform

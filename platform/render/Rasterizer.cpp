@@ -100,6 +100,23 @@ std::vector<Effect>& Effects() {
     return list;
 }
 
+struct Rendered {
+    Ref<Camera> camera;
+    const Trackable* owner;
+    std::shared_ptr<LifeToken> life;
+    std::function<void()> fn;
+};
+
+std::vector<Rendered>& RenderedCallbacks() {
+    static std::vector<Rendered> list;
+    static bool reg = [] {
+        RegisterReset([] { list.clear(); });
+        return true;
+    }();
+    (void)reg;
+    return list;
+}
+
 std::vector<Registered>& Buffers() {
     static std::vector<Registered> list;
     static bool reg = [] {
@@ -363,6 +380,12 @@ void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
     RunBuffers(camera, CameraEvent::AfterEverything, *target);
     target->IncrementUpdateCount();
     if (camera.targetTexture) camera.targetTexture->IncrementUpdateCount();
+    auto& rendered = RenderedCallbacks();
+    if (!rendered.empty()) {
+        std::erase_if(rendered, [](const Rendered& r) { return !r.camera || !r.life || !r.life->alive; });
+        for (auto& r : std::vector<Rendered>(rendered))
+            if (r.camera.Get() == &camera && r.life->alive) r.fn();
+    }
 }
 
 void CameraRenderer::RenderTargets() {
@@ -426,6 +449,15 @@ void CameraRenderer::AddImageEffect(Camera* camera, const Trackable* owner, Imag
 
 void CameraRenderer::RemoveImageEffects(const Trackable* owner) {
     std::erase_if(Effects(), [owner](const Effect& e) { return e.owner == owner; });
+}
+
+void CameraRenderer::AddRenderedCallback(Camera* camera, const Trackable* owner, std::function<void()> callback) {
+    if (!camera || !owner || !callback) return;
+    RenderedCallbacks().push_back({Ref<Camera>(camera), owner, owner->Life(), std::move(callback)});
+}
+
+void CameraRenderer::RemoveRenderedCallbacks(const Trackable* owner) {
+    std::erase_if(RenderedCallbacks(), [owner](const Rendered& r) { return r.owner == owner; });
 }
 
 bool CaptureScreenToPng(const std::string& path) {

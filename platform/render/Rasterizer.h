@@ -55,6 +55,11 @@ public:
     using ImageEffect = std::function<void(const Texture2D& src, Texture2D& dst)>;
     static void AddImageEffect(Camera* camera, const Trackable* owner, ImageEffect effect);
     static void RemoveImageEffects(const Trackable* owner);
+
+    // Called once each time the camera has rendered (after its command buffers), while `owner`
+    // lives: lets a component act on the finished target in the same frame.
+    static void AddRenderedCallback(Camera* camera, const Trackable* owner, std::function<void()> callback);
+    static void RemoveRenderedCallbacks(const Trackable* owner);
 };
 
 // Writes the composed screen as a PNG; false (with a logged error) when it cannot be written.

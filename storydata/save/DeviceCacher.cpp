@@ -202,9 +202,22 @@ void DeviceCacher::SaveFlowData(FlowMode mode, std::shared_ptr<GameFlow::FlowDat
 void DeviceCacher::SaveFlowData(FlowMode mode, std::shared_ptr<GameFlow::FlowData> record) {
     SaveFlowData(mode, std::move(record), S().isRecord);
 }
+namespace {
+std::vector<std::function<void(FlowMode)>>& ResetListeners() {
+    static std::vector<std::function<void(FlowMode)>> listeners;
+    return listeners;
+}
+}  // namespace
+
+void DeviceCacher::AddResetListener(std::function<void(FlowMode)> listener) {
+    if (listener) ResetListeners().push_back(std::move(listener));
+}
+
 void DeviceCacher::ResetData(FlowMode mode, const GameFlow::FlowData& record) {
     GetBranchData(mode).ResetData(record, S().isRecord);
     SetGameData(mode);
+    if (S().isRecord)
+        for (const auto& listener : ResetListeners()) listener(mode);
 }
 void DeviceCacher::ResetData(FlowMode mode) { ResetData(mode, GameFlow::FlowData(mode)); }
 void DeviceCacher::ResetAllDatas() {

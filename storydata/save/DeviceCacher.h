@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ public:
     static void ResetData(FlowMode mode, const GameFlow::FlowData& record);
     static void ResetData(FlowMode mode);
     static void ResetAllDatas();
+    // Called after a mode's branch is reset to a new game, for data kept beside the save
+    // (the canvas's page copies). Listeners stay for the whole run.
+    static void AddResetListener(std::function<void(FlowMode)> listener);
     static GameFlow::PigmentData& GetPigmentData(FlowMode mode);
     static void SavePigmentData(FlowMode mode, PigmentColor color, bool flag);
 

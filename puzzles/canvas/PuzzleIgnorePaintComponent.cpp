@@ -1,0 +1,5 @@
+#include "puzzles/canvas/PuzzleIgnorePaintComponent.h"
+
+#include "platform/serial/Register.h"
+
+PLATFORM_REGISTER_COMPONENT(Tovasi::Puzzles::PuzzleIgnorePaintComponent)
