@@ -11,7 +11,9 @@ namespace Platform {
 
 namespace json_detail {
 struct ReadVisitor;
-}
+struct WriteVisitor;
+struct NameCollector;
+}  // namespace json_detail
 
 // Placement of a UI element inside its parent's rectangle. The local position stays the truth
 // (so plain transform code keeps working); the anchored position is the pivot's offset from the
@@ -77,7 +79,9 @@ public:
             ReadAuthored(v, "m_AnchoredPosition", m_authored.anchoredPosition, m_authored.hasAnchoredPosition);
             ReadAuthored(v, "m_OffsetMin", m_authored.offsetMin, m_authored.hasOffsetMin);
             ReadAuthored(v, "m_OffsetMax", m_authored.offsetMax, m_authored.hasOffsetMax);
-        } else {
+        } else if constexpr (std::is_same_v<V, json_detail::WriteVisitor> ||
+                             std::is_same_v<V, json_detail::NameCollector>) {
+            // Visitors that use the values at once; copies take the placement from the local position.
             Vector2 anchored = AnchoredPosition(), offsetMin = OffsetMin(), offsetMax = OffsetMax();
             v("m_AnchoredPosition", anchored);
             v("m_OffsetMin", offsetMin);
