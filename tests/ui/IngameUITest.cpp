@@ -8,6 +8,7 @@
 #include "storydata/events/DomainEvents.h"
 #include "storydata/save/DeviceCacher.h"
 #include "ui/ingame/IngameUI.h"
+#include "ui/notebook/NotebookManager.h"
 
 using namespace Platform;
 using namespace Tovasi::UI;
@@ -29,6 +30,7 @@ protected:
         LoadAndWait(&UIManager::LoadIngame);
         ingame = ui->Ingame.Get();
         ingame->Init(FlowMode::Ingame);
+        Step(0.1f);  // the notebook arrives
         lower = ingame->m_os->m_lower->Target();
         upper = ingame->m_os->m_upper->Target();
     }
@@ -187,23 +189,35 @@ TEST_F(IngameUITest, BlockMaskLocksAndCatchesOneTap) {
     EXPECT_FALSE(ingame->LowerMask()->IsActive());
 }
 
-// Initialisation clears both masks and hands the notebook step the mode being played.
+// Initialisation clears both masks, places the notebook of the mode with its item pages and calls
+// back once the notebook is initialised; a second Init replaces the notebook.
 TEST_F(IngameUITest, InitHidesMasksAndLoadsTheModesNotebook) {
     ingame->Mask()->OnBlack(true);
-    std::vector<FlowMode> asked;
-    std::function<void()> finishNotebook;
-    ingame->LoadNotebook = [&](FlowMode mode, std::function<void()> fnCompleted) {
-        asked.push_back(mode);
-        finishNotebook = std::move(fnCompleted);
-    };
-    bool done = false;
-    ingame->Init(FlowMode::DLC, [&] { done = true; });
+    int done = 0;
+    ingame->Init(FlowMode::DLC, [&] { ++done; });
     EXPECT_FALSE(ingame->Mask()->IsActive());
-    ASSERT_EQ(asked, std::vector<FlowMode>{FlowMode::DLC});
-    EXPECT_EQ(ingame->NotebookPath(FlowMode::DLC), "UI/Notebook/NotebookDLC");
-    EXPECT_FALSE(done);
-    finishNotebook();
-    EXPECT_TRUE(done);
+    EXPECT_EQ(done, 0);  // the template arrives on a later frame
+    Step(0.2f);
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(ingame->Notebook);
+    EXPECT_EQ(ingame->Notebook->Owner()->Parent(), ingame->m_notebookRoot.Get());
+    ASSERT_TRUE(ingame->ItemPage);
+    EXPECT_FALSE(ingame->IsRunningItemPage());
+    Tovasi::UI::NotebookManager* first = ingame->Notebook.Get();
+
+    ingame->Init(FlowMode::Ingame, [&] { ++done; });
+    Step(0.2f);
+    EXPECT_EQ(done, 2);
+    ASSERT_TRUE(ingame->Notebook);
+    EXPECT_NE(ingame->Notebook.Get(), first);
+    EXPECT_EQ(ingame->m_notebookRoot->GetTransform()->ChildCount(), 1);
+
+    // A story without a notebook template still goes on.
+    ingame->m_notebookDLCPath = "UI/Notebook/Missing";
+    ingame->Init(FlowMode::DLC, [&] { ++done; });
+    Step(0.2f);
+    EXPECT_EQ(done, 3);
+    EXPECT_FALSE(ingame->Notebook);
 
     ingame->ShowUI(false);
     EXPECT_FALSE(ingame->m_notebookRoot->ActiveSelf());

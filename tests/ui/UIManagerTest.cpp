@@ -59,8 +59,9 @@ TEST_F(UIManagerTest, UnloadDestroysTheModeOnce) {
 }
 
 // A path that names no template, or a template without the mode's root component, places
-// nothing and never calls back; the queue goes on with the next request.
-TEST_F(UIManagerTest, ABadPathPlacesNothingAndDoesNotCallBack) {
+// nothing and is logged; the caller still hears back (so start-up never waits for ever) and the
+// queue goes on with the next request.
+TEST_F(UIManagerTest, ABadPathPlacesNothingAndStillCallsBack) {
     LogCapture log;
     ui->m_pathDebug = "UI/NoSuchTemplate";
     ui->m_pathIngame = "UI/Menu";
@@ -69,8 +70,8 @@ TEST_F(UIManagerTest, ABadPathPlacesNothingAndDoesNotCallBack) {
     ui->LoadIngame([&] { ingameDone = true; });
     ui->LoadCommon([&] { commonDone = true; });
     Frames(10);
-    EXPECT_FALSE(debugDone);
-    EXPECT_FALSE(ingameDone);
+    EXPECT_TRUE(debugDone);
+    EXPECT_TRUE(ingameDone);
     EXPECT_FALSE(ui->DebugUI);
     EXPECT_FALSE(ui->Ingame);
     EXPECT_TRUE(commonDone);

@@ -1,9 +1,15 @@
 #include "ui/ingame/IngameUI.h"
 
+#include "framework/util/ExtensionMethods.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/input/InputManager.h"
+#include "services/loading/LoadManager.h"
 #include "services/localisation/LanguageManager.h"
+#include "ui/notebook/ItemPageHandler.h"
+#include "ui/notebook/NotebookManager.h"
 
 namespace Tovasi::UI {
 
@@ -31,10 +37,103 @@ void IngameUI::Init(GameFlow::FlowMode mode, std::function<void()> fnCompleted) 
     if (MaskHandler* mask = m_upperMask.Get()) mask->OnColor(false, Color::Black());
     if (OSManager* os = m_os.Get()) os->Init();
     if (TutorialHandler* tutorial = m_tutorial.Get()) tutorial->Init();
-    if (LoadNotebook)
-        LoadNotebook(mode, std::move(fnCompleted));
-    else if (fnCompleted)
-        fnCompleted();
+    LoadNotebook(mode, std::move(fnCompleted));
+}
+
+bool IngameUI::IsRunningItemPage() const { return ItemPage && ItemPage->IsRunning(); }
+
+void IngameUI::LoadNotebook(GameFlow::FlowMode mode, std::function<void()> fnCompleted) {
+    if (Notebook) {
+        Object::Destroy(Notebook->Owner());
+        Notebook = nullptr;
+    }
+    const std::string path = NotebookPath(mode);
+    if (path.empty()) {
+        Log::Error("[IngameUI] no notebook template for this story");
+        if (fnCompleted) fnCompleted();
+        return;
+    }
+    Ref<IngameUI> self(this);
+    auto done = std::make_shared<std::function<void()>>(std::move(fnCompleted));
+    auto finish = [done] {
+        if (auto fn = std::move(*done)) {
+            *done = nullptr;
+            fn();
+        }
+    };
+    LoadManager::I()->Load<Prefab>(
+        path,
+        [self, path, finish](const std::shared_ptr<Prefab>& prefab) {
+            if (!self) return;
+            Transform* parent = self->m_notebookRoot ? self->m_notebookRoot->GetTransform() : self->GetTransform();
+            SceneObject* placed = prefab && prefab->Root() ? ::AddChild(parent, prefab->Root()) : nullptr;
+            self->Notebook = placed ? placed->GetComponent<NotebookManager>() : nullptr;
+            if (!self->Notebook) {
+                Log::Error("[IngameUI] the notebook template '" + path + "' has no notebook at its root");
+                if (placed) Object::Destroy(placed);
+            } else {
+                self->ConnectNotebook();
+            }
+            finish();
+        },
+        [path, finish] {
+            Log::Error("[IngameUI] the notebook template '" + path + "' could not be loaded");
+            finish();
+        });
+}
+
+void IngameUI::ConnectNotebook() {
+    if (!ItemPage && !m_itemPagePath.empty()) {
+        if (auto prefab = Resources::Load<Prefab>(m_itemPagePath); prefab && prefab->Root())
+            if (SceneObject* placed = ::AddChild(GetTransform(), prefab->Root()))
+                ItemPage = placed->GetComponent<ItemPageHandler>();
+        if (!ItemPage) Log::Error("[IngameUI] the item pages '" + m_itemPagePath + "' could not be placed");
+    }
+    Ref<IngameUI> self(this);
+    NotebookManager::Hooks.ShowBlockMask = [self](std::function<void()> onClick) {
+        if (self) self->ShowBlockMask(std::move(onClick));
+    };
+    NotebookManager::Hooks.HiddenBlockMask = [self] {
+        if (self) self->HiddenBlockMask();
+    };
+    NotebookManager::Hooks.ShowUpperMaskBlack = [self] {
+        if (self && self->m_upperMask) self->m_upperMask->OnBlack(true);
+    };
+    NotebookManager* notebook = Notebook.Get();
+    notebook->Init();
+    if (ItemPageHandler* page = ItemPage.Get()) {
+        page->Init();
+        page->HiddenOS = [self] {
+            if (self) self->HiddenOS();
+        };
+        page->SetTargetPosition(notebook->GettingPoint());
+        Ref<NotebookManager> book(notebook);
+        page->PlayEffectEvent = [book](bool shine, std::function<void()> fn) {
+            if (book) {
+                book->PlayBookEffect(shine, std::move(fn));
+            } else if (fn) {
+                fn();
+            }
+        };
+        Ref<ItemPageHandler> pages(page);
+        notebook->GetItemEvent = [pages](const ItemInfo& info, std::function<void()> close,
+                                         std::function<void()> moveStart, std::function<void()> moveEnd) {
+            if (pages) pages->Get(info, std::move(close), std::move(moveStart), std::move(moveEnd));
+        };
+        notebook->ClickItemEvent = [pages](const ItemInfo& info, std::function<void()> close) {
+            if (pages) pages->Click(info, std::move(close));
+        };
+    }
+    if (TutorialHandler* tutorial = m_tutorial.Get()) {
+        Ref<NotebookManager> book(notebook);
+        tutorial->SwitchNotebook = [book](bool isOpen, std::function<void()> reached) {
+            if (!book) {
+                if (reached) reached();
+                return;
+            }
+            book->SwitchState(isOpen ? NotebookState::Open : NotebookState::Icon, true, std::move(reached));
+        };
+    }
 }
 
 void IngameUI::ShowOS(const std::string& key, OSLayer layer, float delay, std::function<void()> fnCompleted) {

@@ -17,6 +17,11 @@
 #include "ui/root/UIBase.h"
 
 namespace Tovasi::UI {
+class ItemPageHandler;
+class NotebookManager;
+}  // namespace Tovasi::UI
+
+namespace Tovasi::UI {
 
 // Root of the in-game UI: everything drawn over the story while it is played.
 class IngameUI : public UIBase {
@@ -33,12 +38,12 @@ public:
     Platform::Ref<TweenTextFade> m_quote;
     Platform::Ref<OSManager> m_os;
     Platform::Ref<BackHandler> m_backHandler;
+    std::string m_itemPagePath = "UI/Notebook/ItemPages";
 
-    // Loads and initialises the notebook of the mode, then calls back; set when the notebook is
-    // wired in (none: calls back at once).
-    std::function<void(GameFlow::FlowMode, std::function<void()>)> LoadNotebook;
-    // Whether the item page is running; installed with the item page (none: it never runs).
-    std::function<bool()> ItemPageRunning;
+    // The notebook of the story being played, placed under the notebook root by Init; none
+    // before, or when its template could not be loaded.
+    Platform::Ref<NotebookManager> Notebook;
+    Platform::Ref<ItemPageHandler> ItemPage;
     // Switches the puzzle camera's full-screen effect off at the end of a story; installed by
     // the puzzles (none: nothing to switch).
     static inline std::function<void()> DisablePuzzleCameraEffect;
@@ -49,11 +54,14 @@ public:
     BackHandler* Back() const { return m_backHandler.Get(); }
     ChapterTitleHandler* ChapterTitle() const { return m_chapterTitle.Get(); }
     TextFadeState OSState() const;
-    bool IsRunningItemPage() const { return ItemPageRunning && ItemPageRunning(); }
+    bool IsRunningItemPage() const;
     const std::string& NotebookPath(GameFlow::FlowMode mode) const {
         return mode == GameFlow::FlowMode::DLC ? m_notebookDLCPath : m_notebookIngamePath;
     }
 
+    // Clears both masks, initialises the lines and tutorials, loads the notebook of the mode (in
+    // place of one loaded before) with its item pages and calls back once the notebook is
+    // initialised. A notebook that cannot be loaded is logged; the call back still comes.
     void Init(GameFlow::FlowMode mode, std::function<void()> fnCompleted = {});
 
     void ShowOS(const std::string& key, OSLayer layer, float delay, std::function<void()> fnCompleted = {});
@@ -86,7 +94,14 @@ public:
         v("m_quote", m_quote);
         v("m_os", m_os);
         v("m_backHandler", m_backHandler);
+        v("m_itemPagePath", m_itemPagePath);
     }
+
+private:
+    void LoadNotebook(GameFlow::FlowMode mode, std::function<void()> fnCompleted);
+    void ConnectNotebook();
+
+public:
     static void Bind(Platform::BindTable& b) {
         b("ShowUI", &IngameUI::ShowUI);
         b("HiddenBlockMask", &IngameUI::HiddenBlockMask);

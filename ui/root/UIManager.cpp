@@ -19,24 +19,34 @@ LetterBoxHandler* UIManager::LetterBox() const { return CommonUI ? CommonUI->Let
 template <class T>
 void UIManager::Load(const std::string& path, Ref<T> UIManager::*field, std::function<void()> fnCompleted) {
     Ref<UIManager> self(this);
-    LoadManager::I()->Load<Prefab>(path, [self, path, field, fnCompleted](const std::shared_ptr<Prefab>& prefab) {
-        if (!self) return;
-        if (!prefab || !prefab->Root()) {
-            Log::Error("[UIManager] '" + path + "' is no object template");
-            return;
-        }
-        Transform* parent = self->m_root ? self->m_root->GetTransform() : self->GetTransform();
-        SceneObject* placed = ::AddChild(parent, prefab->Root());
-        T* root = placed ? placed->GetComponent<T>() : nullptr;
-        if (!root) {
-            Log::Error("[UIManager] the template '" + path + "' has no " + TypeShortName<T>() + " at its root");
-            if (placed) Object::Destroy(placed);
-            return;
-        }
-        (self.Get()->*field) = root;
-        if (Platform::Canvas* canvas = root->Canvas()) canvas->worldCamera = self->m_camera;
-        if (fnCompleted) fnCompleted();
-    });
+    // A mode that cannot be placed is logged and the caller still hears back (its root stays
+    // none), so start-up never waits for ever on a broken template.
+    LoadManager::I()->Load<Prefab>(
+        path,
+        [self, path, field, fnCompleted](const std::shared_ptr<Prefab>& prefab) {
+            if (!self) return;
+            if (!prefab || !prefab->Root()) {
+                Log::Error("[UIManager] '" + path + "' is no object template");
+                if (fnCompleted) fnCompleted();
+                return;
+            }
+            Transform* parent = self->m_root ? self->m_root->GetTransform() : self->GetTransform();
+            SceneObject* placed = ::AddChild(parent, prefab->Root());
+            T* root = placed ? placed->GetComponent<T>() : nullptr;
+            if (!root) {
+                Log::Error("[UIManager] the template '" + path + "' has no " + TypeShortName<T>() + " at its root");
+                if (placed) Object::Destroy(placed);
+                if (fnCompleted) fnCompleted();
+                return;
+            }
+            (self.Get()->*field) = root;
+            if (Platform::Canvas* canvas = root->Canvas()) canvas->worldCamera = self->m_camera;
+            if (fnCompleted) fnCompleted();
+        },
+        [self, path, fnCompleted] {
+            Log::Error("[UIManager] '" + path + "' could not be loaded");
+            if (self && fnCompleted) fnCompleted();
+        });
 }
 
 template <class T>
