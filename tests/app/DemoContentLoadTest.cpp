@@ -15,6 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/video/VideoClip.h"
 #include "services/input/InputSettings.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace {
 
@@ -130,6 +131,47 @@ TEST(DemoContentLoadTest, EverySceneTemplateAndSettingLoadsWithoutAWarning) {
     EXPECT_GT(loaded, 40);
     for (const auto& f : failed) ADD_FAILURE() << "not loaded: " << f;
     for (const auto& [level, line] : log.lines) EXPECT_LT(level, Platform::LogLevel::Warning) << line;
+    Platform::Reset();
+}
+
+// The demo's step tables hold together: no break in their steps, and every key a group names is
+// known to the table its type addresses.
+TEST(DemoContentLoadTest, TheStoryTablesNameOnlyKnownContent) {
+    Platform::Reset();
+    Platform::Resources::SetContentRoot(TOVASI_SOURCE_DIR "/content/demo");
+    auto* settings = Tovasi::SettingManager::I();
+    auto has = [](const auto& infos, const std::string& key, auto keyOf) {
+        for (const auto& info : infos)
+            if (keyOf(info) == key) return true;
+        return false;
+    };
+    for (auto* table : {settings->IngameFlowSetting(), settings->DLCFlowSetting()}) {
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->Validate().empty()) << table->Validate().front();
+        for (const auto& group : table->Infos) {
+            const std::string& value = group.Value;
+            using Tovasi::GameFlow::GameFlowType;
+            bool known = true;
+            switch (group.Type) {
+                case GameFlowType::Cinema:
+                    known = has(settings->CinemaInfos(), value, [](const auto& i) { return i.Key; });
+                    break;
+                case GameFlowType::Panoramic:
+                    known = has(settings->PanoramicInfos(), value, [](const auto& i) { return i.Key; });
+                    break;
+                case GameFlowType::Puzzle:
+                    known = has(settings->PuzzleInfos(), value,
+                                [](const auto& i) { return i.Group + "/" + i.Target; });
+                    break;
+                default:
+                    break;
+            }
+            EXPECT_TRUE(known) << group.GameFlowId.ToString() << " names " << value;
+            for (const auto& item : group.End_Getting)
+                EXPECT_TRUE(has(settings->ItemInfos(), item, [](const auto& i) { return i.Key; }))
+                    << group.GameFlowId.ToString() << " gives " << item;
+        }
+    }
     Platform::Reset();
 }
 
