@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Compare.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
@@ -32,33 +33,7 @@ inline void Work(int v) {
     benchmark::DoNotOptimize(g_sink);
 }
 
-// Times `framework` and `plain` alternately in batches and reports both, their ratio and the
-// allocations made by the framework's batches.
-template <class F, class P>
-void Compare(benchmark::State& state, int batch, F&& framework, P&& plain) {
-    for (int i = 0; i < batch; ++i) framework();  // warm up: reused lists reach their size
-    double fwNs = 0, plainNs = 0;
-    long allocs = 0;
-    long ops = 0;
-    for (auto _ : state) {
-        long before = BenchSupport::Allocations();
-        auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) framework();
-        auto t1 = Clock::now();
-        allocs += BenchSupport::Allocations() - before;
-        for (int i = 0; i < batch; ++i) plain();
-        auto t2 = Clock::now();
-        fwNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ops += batch;
-    }
-    if (ops == 0) return;
-    state.counters["ns_framework"] = fwNs / static_cast<double>(ops);
-    state.counters["ns_plain"] = plainNs / static_cast<double>(ops);
-    state.counters["ratio"] = plainNs > 0 ? fwNs / plainNs : 0;
-    state.counters["allocs_per_op"] = static_cast<double>(allocs) / static_cast<double>(ops);
-    state.SetItemsProcessed(ops);
-}
+using BenchSupport::Compare;
 
 struct DragRecord : Tovasi::IDomainEvent {
     int Delta = 1;

@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "AllocationCounter.h"
+#include "Compare.h"
 #include "platform/core/Reset.h"
 #include "services/views/TransitionHandler.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace Tovasi;
 using namespace Tovasi::Transitions;
 
@@ -42,29 +42,8 @@ void BM_TransitionPairing(benchmark::State& state) {
         fade(true, preset.Duration, 0, preset.Curve, [&] { fade(false, 0, 0, Platform::Ease::Linear, listener); });
     };
 
-    constexpr int BATCH = 256;
-    for (int i = 0; i < BATCH; ++i) pass();
-    double fwNs = 0, plainNs = 0;
-    long allocs = 0, ops = 0;
-    for (auto _ : state) {
-        long before = BenchSupport::Allocations();
-        auto t0 = Clock::now();
-        for (int i = 0; i < BATCH; ++i) pass();
-        auto t1 = Clock::now();
-        allocs += BenchSupport::Allocations() - before;
-        for (int i = 0; i < BATCH; ++i) plain();
-        auto t2 = Clock::now();
-        fwNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ops += BATCH;
-    }
+    BenchSupport::Compare(state, 256, pass, plain);
     benchmark::DoNotOptimize(g_sink);
-    if (ops == 0) return;
-    state.counters["ns_framework"] = fwNs / static_cast<double>(ops);
-    state.counters["ns_plain"] = plainNs / static_cast<double>(ops);
-    state.counters["ratio"] = plainNs > 0 ? fwNs / plainNs : 0;
-    state.counters["allocs_per_op"] = static_cast<double>(allocs) / static_cast<double>(ops);
-    state.SetItemsProcessed(ops);
 }
 BENCHMARK(BM_TransitionPairing);
 
