@@ -27,6 +27,8 @@ void PuzzleManager::Awake() {
     SceneSingleton::Awake();
     CanvasScaler = GetComponent<Platform::CanvasScaler>();
     Canvas = GetComponent<Platform::Canvas>();
+    // Puzzles draw on their own sorting layer (counted as "Default" until the project lists it).
+    if (Canvas) Canvas->sortingLayerName = "PuzzleDefault";
     LoadPuzzleInfo();
     if (auto* sub = m_subCanvas.Get()) Platform::SceneManager::DontDestroyOnLoad(sub->Owner());
     InstallTransitionHooks();
