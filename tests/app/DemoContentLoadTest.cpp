@@ -42,6 +42,7 @@ const UntypedAsset kUntyped[] = {
     {"Audio/Music/Title_Set", &LoadAs<Platform::IntroLoopAudio>},
     {"Audio/Music/Chapter1_Set", &LoadAs<Platform::IntroLoopAudio>},
     {"Audio/Music/Chapter1_Strings_Set", &LoadAs<Platform::IntroLoopAudio>},
+    {"Audio/Music/Ending_Set", &LoadAs<Platform::IntroLoopAudio>},
 };
 
 bool EndsWith(const std::string& s, const std::string& end) {
