@@ -222,6 +222,21 @@ TEST_F(PaintKitTest, PostProcessTransferCompletesOnTheTenthStep) {
     EXPECT_EQ(completeAt.size(), 2u);
 }
 
+TEST_F(PaintKitTest, PostProcessTransferCompletesOnItsLastStepForAnyCount) {
+    // Twelve or nineteen float steps of 1 / n add up to just under 1.
+    for (int times : {3, 10, 12, 19}) {
+        SceneObject* obj = SceneObject::Create("Transfer");
+        auto* transfer = obj->AddComponent<PostProcessTransfer>();
+        transfer->SetBlendTimes(times);
+        int firstComplete = 0, call = 0;
+        transfer->OnComplete().AddLambda([&] {
+            if (!firstComplete) firstComplete = call;
+        });
+        for (call = 1; call <= times + 1; ++call) transfer->Change();
+        EXPECT_EQ(firstComplete, times) << times;
+    }
+}
+
 // ---- ink, pots and the dip ----
 
 class TestPaintPuzzle : public PuzzlePaintBase {
