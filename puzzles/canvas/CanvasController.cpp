@@ -16,6 +16,7 @@
 #include "platform/serial/Register.h"
 #include "puzzles/canvas/BackLayerController.h"
 #include "puzzles/canvas/CanvasCameraController.h"
+#include "puzzles/paint/PaintingDripPool.h"
 #include "storydata/save/DeviceCacher.h"
 
 namespace Tovasi::Canvas {
@@ -406,6 +407,26 @@ void CanvasController::ClearPageCopies() {
 void CanvasController::OnDestroy() {
     Behaviour::OnDestroy();
     RemoveCloneBackLayer();
+    if (m_dripPool) {
+        m_dripPool->ClearAll();
+        m_dripPool->Destroy();
+        m_dripPool.reset();
+    }
+}
+
+void CanvasController::SetDripPool(std::shared_ptr<Puzzles::PaintingDripPool> pool) {
+    if (m_dripPool && m_dripPool != pool) {
+        m_dripPool->ClearAll();
+        m_dripPool->Destroy();
+    }
+    m_dripPool = std::move(pool);
+    RemoveAllDrip = [this] {
+        if (m_dripPool) m_dripPool->ClearAll();
+    };
+}
+
+void CanvasController::RecycleDrip(Puzzles::PaintingParticlePlayer* drip) {
+    if (m_dripPool) m_dripPool->Recycle(drip);
 }
 
 }  // namespace Tovasi::Canvas

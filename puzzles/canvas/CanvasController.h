@@ -16,6 +16,11 @@
 #include "puzzles/canvas/PageConfig.h"
 #include "puzzles/canvas/UndoManager.h"
 
+namespace Tovasi::Puzzles {
+class PaintingDripPool;
+class PaintingParticlePlayer;
+}  // namespace Tovasi::Puzzles
+
 namespace Tovasi::Canvas {
 
 class BackLayerController;
@@ -73,6 +78,11 @@ public:
     FloatEvent ScoreEvent;
     // Called by ClearCanvas to drop every live ink drip (the paint kit's drip pool).
     std::function<void()> RemoveAllDrip;
+    // The ink drips of this canvas (made by the paint kit on first use); setting one also sets
+    // RemoveAllDrip to clear it.
+    void SetDripPool(std::shared_ptr<Puzzles::PaintingDripPool> pool);
+    Puzzles::PaintingDripPool* GetDrip() const { return m_dripPool.get(); }
+    void RecycleDrip(Puzzles::PaintingParticlePlayer* drip);
 
     static constexpr const char* SAVES_FOLDER = "Saves";
     static constexpr const char* ICONS_FOLDER = "icons";
@@ -166,6 +176,7 @@ private:
     std::shared_ptr<Platform::Texture2D> tmpTexture2D, tmpTextureIcon2D;
     int oldWIdth = -1, oldHeight = -1;
     std::string m_pageConfigPath;
+    std::shared_ptr<Puzzles::PaintingDripPool> m_dripPool;
 };
 
 }  // namespace Tovasi::Canvas

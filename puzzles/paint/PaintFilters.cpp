@@ -1,0 +1,74 @@
+#include "puzzles/paint/PaintFilters.h"
+
+#include "platform/core/Time.h"
+#include "platform/random/Random.h"
+#include "puzzles/canvas/CanvasController.h"
+#include "puzzles/canvas/PageConfig.h"
+#include "puzzles/coverage/PuzzlePaintHelper.h"
+#include "puzzles/paint/PaintingDripPool.h"
+
+namespace Tovasi::Puzzles {
+
+namespace {
+
+const bool s_registered = [] {
+    Canvas::Brush::RegisterFilter("RandomInkFlood", [] { return std::make_unique<RandomInkFlood>(); });
+    return true;
+}();
+
+Platform::Vector2 PaintSize(const Canvas::CanvasController& canvas) {
+    auto target = canvas.PaintTarget();
+    return target ? Platform::Vector2(float(target->Width()), float(target->Height())) : canvas.RenderTextureSize;
+}
+
+}  // namespace
+
+Platform::Vector3 CanvasPixelToWorld(const Canvas::CanvasController& canvas, Platform::Vector2 pixel) {
+    Platform::Vector2 size = PaintSize(canvas);
+    Platform::Vector3 origin = canvas.GetTransform()->Position();
+    float u = size.x != 0 ? pixel.x / size.x : 0.5f, v = size.y != 0 ? pixel.y / size.y : 0.5f;
+    return {origin.x + (u - 0.5f) * canvas.WorldSpaceSize.x, origin.y + (v - 0.5f) * canvas.WorldSpaceSize.y, origin.z};
+}
+
+bool RandomInkFlood::FilterBody(Canvas::BrushContext& context) {
+    (void)s_registered;
+    if (nextTime < timeCount) {
+        if (!context.BasePoints.empty()) PlayFlood(context, context.BasePoints.front());
+        nextTime = Platform::Random::Range(MinInterval, MaxInterval);
+        timeCount = 0;
+    } else {
+        timeCount += Platform::Time::DeltaTime();
+    }
+    return true;
+}
+
+bool RandomInkFlood::PlayFlood(Canvas::BrushContext& context, const Canvas::BrushPoint& point) {
+    if (point.Color.a < Eplision) return false;
+    Canvas::CanvasController* canvas = context.Canvas;
+    if (!canvas) return false;
+    if (auto* advanced = dynamic_cast<Canvas::AdvancedPageConfig*>(canvas->PageConfig.get())) {
+        if (std::shared_ptr<Platform::Texture2D> region = advanced->RegionTexture()) {
+            Platform::Vector2 size = PaintSize(*canvas);
+            float u = size.x != 0 ? point.Position.x / size.x : 0, v = size.y != 0 ? point.Position.y / size.y : 0;
+            Platform::Color sample = region->GetPixelBilinear(u, v);
+            if (sample.a < Eplision) return false;
+            if (!PuzzlePaintHelper::ColorRGBEqual(sample, canvas->GetRegionColor())) return false;
+        }
+    }
+    Platform::SceneObject* prefab = FloodPrefab.Get();
+    auto* templatePlayer = prefab ? prefab->GetComponent<PaintingParticlePlayer>() : nullptr;
+    if (!templatePlayer) return false;
+    if (!canvas->GetDrip()) canvas->SetDripPool(std::make_shared<PaintingDripPool>(templatePlayer, canvas->Owner()));
+    PaintingParticlePlayer* drip = canvas->GetDrip()->Get();
+    if (!drip) return false;
+    Platform::Vector3 world = CanvasPixelToWorld(*canvas, point.Position);
+    Platform::Transform* t = drip->GetTransform();
+    t->SetPosition(world);
+    Platform::Vector3 local = t->LocalPosition();
+    t->SetLocalPosition({local.x, local.y, 50});
+    t->SetLocalScale(prefab->GetTransform()->LocalScale());
+    drip->Init(context, point.Color);
+    return true;
+}
+
+}  // namespace Tovasi::Puzzles
