@@ -141,10 +141,11 @@ TEST_F(DragKitTest, EveryReleaseJumpsHomeAndRestoresTheLift) {
     apple->OnPointerDown(e);
     apple->OnPointerUp(e);
     Seconds(0.1);
-    e.position = Vector2(0, 0);
-    apple->OnPointerDown(e);
+    EXPECT_GT(apple->GetTransform()->Position().x, 1.0f);
+    handler->HoldItem(apple);
     EXPECT_EQ(apple->GetTransform()->Position(), Vector3(0, 0, 0));
     EXPECT_NE(apple->GetTransform()->Parent(), home);
+    e.position = Vector2(0, 0);
     apple->OnPointerUp(e);
     Seconds(0.1);
     EXPECT_EQ(apple->GetTransform()->Parent(), home);
