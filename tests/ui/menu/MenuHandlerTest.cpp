@@ -5,6 +5,7 @@
 #include "../UITestSupport.h"
 #include "platform/device/Application.h"
 #include "services/input/BackController.h"
+#include "services/localisation/LanguageManager.h"
 #include "storydata/save/DeviceCacher.h"
 #include "ui/menu/MenuHandler.h"
 #include "ui/overlays/DialogHandler.h"
@@ -241,6 +242,30 @@ TEST_F(MenuHandlerTest, RatingPromptOnce) {
     Step(2.5f);
     EXPECT_EQ(menu->State(), State::Option);
     EXPECT_EQ(rates, 1);
+}
+
+// The language page marks the current language on arrival; picking another changes the game's
+// language once, picking the marked one again does nothing.
+TEST_F(MenuHandlerTest, LanguagePagePicksOnce) {
+    Show();
+    menu->TriggerPage_Option();
+    Step(2.5f);
+    menu->TriggerPage_Setting(Item("OptionPage/Settings"));
+    Step(2.5f);
+    menu->TriggerPage_Language();
+    Step(2.5f);
+    MenuLanguageHandler* page = menu->m_languagePage.Get();
+    EXPECT_EQ(page->m_current, Languages::LanguageManager::I()->Language());
+    int changes = 0;
+    auto forward = page->ChangeLanguageEvent;
+    page->ChangeLanguageEvent = [&](const std::string& key) {
+        ++changes;
+        forward(key);
+    };
+    page->OnClick("Japanese");
+    page->OnClick("Japanese");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Languages::LanguageManager::I()->Language(), "Japanese");
 }
 
 // The links open their settings; quit goes to the driver even while the menu is locked.
