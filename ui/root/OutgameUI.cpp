@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
+#include "ui/menu/MenuHandler.h"
 
 namespace Tovasi::UI {
 
@@ -24,6 +25,8 @@ void OutgameUI::Init(GameFlow::Chapter chapter, std::function<void(GameFlow::Cha
         else
             Log::Error("[OutgameUI] no menu template at '" + m_menuPath + "'");
     }
+    if (SceneObject* placed = m_menu.Get())
+        if (auto* handler = placed->GetComponent<MenuHandler>()) handler->Init(m_chapter, m_fnNewChapter, m_fnRecord);
     if (fnCompleted) fnCompleted();
 }
 
