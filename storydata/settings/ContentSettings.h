@@ -15,6 +15,7 @@
 #include "storydata/settings/DeviceDependentSettings.h"
 #include "storydata/settings/FlowTransferSetting.h"
 #include "storydata/settings/ItemSetting.h"
+#include "storydata/settings/NPCSetting.h"
 #include "storydata/settings/PanoramicSetting.h"
 #include "storydata/settings/PigmentSetting.h"
 #include "storydata/settings/PuzzleSetting.h"
@@ -33,47 +34,6 @@ using LanguageSetting = Languages::LanguageSetting;
 using RecordSetting = GameFlow::RecordSetting;
 
 using Audio::ZEBAudioSetting;
-
-// ---- NPC table ----
-struct NPCInfo {
-    std::string Group;  // filled by the registry from the group that lists the info
-    std::string Key;
-    template <class V>
-    void Reflect(V& v) {
-        v("Group", Group);
-        v("Key", Key);
-    }
-};
-struct NPCGroup {
-    std::string Group;
-    std::vector<NPCInfo> Infos;
-    template <class V>
-    void Reflect(V& v) {
-        v("Group", Group);
-        v("Infos", Infos);
-    }
-};
-struct NPCClickCountQuest {
-    std::string Key;
-    int Count = 0;
-    std::string Achievement;
-    template <class V>
-    void Reflect(V& v) {
-        v("Key", Key);
-        v("Count", Count);
-        v("Achievement", Achievement);
-    }
-};
-class NPCSetting : public Platform::Asset {
-public:
-    std::vector<NPCGroup> Groups;
-    std::vector<NPCClickCountQuest> ClickCountQuests;
-    template <class V>
-    void Reflect(V& v) {
-        v("Groups", Groups);
-        v("ClickCountQuests", ClickCountQuests);
-    }
-};
 
 // ---- keyed tables ----
 // The look-around camera's settings are the camera's own record (one instance per path, shared

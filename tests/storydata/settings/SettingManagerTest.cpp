@@ -41,7 +41,7 @@ TEST_F(SettingManagerTest, FlattensNpcGroupsOnceWithTheirGroupNames) {
     EXPECT_EQ(s->NPCGroups().size(), 3u);
     EXPECT_EQ(s->NPCInfos().size(), 3u);  // a second getter does not append again
     EXPECT_EQ(infos[0].Group, "Street");
-    EXPECT_EQ(infos[0].Key, "Baker");
+    EXPECT_EQ(infos[0].Key(), "Street/Baker");
     EXPECT_EQ(infos[2].Group, "Park");
 }
 
@@ -62,7 +62,7 @@ TEST_F(SettingManagerTest, FlattenedEntriesOutliveAReloadOfTheirTable) {
     s->LoadSetting(SettingType::NPC, true);
     s->LoadSetting(SettingType::Chapter, true);
     ASSERT_EQ(s->NPCInfos().size(), 3u);  // rebuilt, not appended to
-    EXPECT_EQ(s->NPCInfos()[0].Key, first.Key);
+    EXPECT_EQ(s->NPCInfos()[0].Key(), first.Key());
     ASSERT_TRUE(chapter.has_value());
     EXPECT_EQ(chapter->PanoramicPostEffectSettings[0].Panoramic, "First");
 }
