@@ -24,7 +24,6 @@
 
 namespace {
 
-
 long g_sink = 0;
 
 inline void Work(int v) {

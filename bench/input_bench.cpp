@@ -18,11 +18,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/InputManager.h"
 #include "services/input/MotionHandler.h"
 #include "services/input/TouchHandler.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace {
 bool g_measureInput = false;

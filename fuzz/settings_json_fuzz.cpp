@@ -7,9 +7,9 @@
 #include "framework/io/RecordJson.h"
 #include "platform/log/Log.h"
 #include "platform/serial/Json.h"
-#include "storydata/settings/LanguageSetting.h"
 #include "storydata/save/RecordSetting.h"
 #include "storydata/save/SaveRecords.h"
+#include "storydata/settings/LanguageSetting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

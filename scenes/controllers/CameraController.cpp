@@ -12,9 +12,9 @@
 #include "platform/serial/Register.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "scenes/controllers/WalkPatternHelper.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 #include "services/views/ViewManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Controllers {
 

@@ -5,10 +5,10 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
+#include "services/input/CameraInput.h"
+#include "storydata/events/DomainEvents.h"
 #include "storydata/settings/ControllerSetting.h"
 #include "storydata/settings/WalkPatternSaveFile.h"
-#include "storydata/events/DomainEvents.h"
-#include "services/input/CameraInput.h"
 
 namespace Platform {
 class Camera;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "storydata/records/AudioText.h"
 #include "services/audio/ZEBAudioManager.h"
+#include "storydata/records/AudioText.h"
 
 namespace Tovasi::Audio {
 

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "services/audio/AmbientManager.h"
-#include "storydata/records/AudioText.h"
 #include "services/audio/BGMManager.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/audio/ZEBMusicPlayer.h"
+#include "storydata/records/AudioText.h"
 
 namespace Tovasi::Audio {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "framework/core/SceneSingleton.h"
-#include "storydata/settings/VoiceType.h"
 #include "services/audio/ZEBAudioPlayer.h"
-#include "storydata/settings/ZEBAudioSetting.h"
 #include "services/audio/ZEBAudioUnload.h"
+#include "storydata/settings/VoiceType.h"
+#include "storydata/settings/ZEBAudioSetting.h"
 
 namespace Tovasi::Audio {
 

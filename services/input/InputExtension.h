@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/ui/EventSystem.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/Touch.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Inputs {
 

@@ -6,13 +6,13 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/IClickable.h"
 #include "services/input/MotionHandler.h"
 #include "services/input/Touch.h"
 #include "services/input/TouchHandler.h"
 #include "services/views/ViewManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Inputs {
 

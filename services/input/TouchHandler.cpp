@@ -8,9 +8,9 @@
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/serial/Register.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/InputManager.h"
+#include "storydata/events/UpdateManager.h"
 
 namespace Tovasi::Inputs {
 

@@ -1,17 +1,16 @@
 #pragma once
 
-// Setting assets of subsystems whose own code comes later: the fields the registry and its
-// first users read. Each grows with its subsystem.
+// The setting assets the registry names: each has its own header, included here, except the
+// achievement table, which is small enough to live here.
 
 #include <string>
 #include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/resources/Resources.h"
-#include "storydata/settings/ZEBAudioSetting.h"
-#include "storydata/settings/CinemaSetting.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/StoryTypes.h"
+#include "storydata/settings/CinemaSetting.h"
 #include "storydata/settings/DeviceDependentSettings.h"
 #include "storydata/settings/FlowTransferSetting.h"
 #include "storydata/settings/ItemSetting.h"
@@ -20,6 +19,7 @@
 #include "storydata/settings/PigmentSetting.h"
 #include "storydata/settings/PuzzleSetting.h"
 #include "storydata/settings/TransitionSetting.h"
+#include "storydata/settings/ZEBAudioSetting.h"
 
 namespace Tovasi {
 
@@ -35,10 +35,8 @@ using RecordSetting = GameFlow::RecordSetting;
 
 using Audio::ZEBAudioSetting;
 
-// ---- keyed tables ----
-// The look-around camera's settings are the camera's own record (one instance per path, shared
-// with the camera controller); this name is kept for the registry and its readers. Declared
-// only: the record belongs to the scenes layer, whose header readers include themselves.
+// The look-around camera's settings (storydata/settings/ControllerSetting.h), one instance per
+// path, shared with the camera controller. Declared only: readers include its header themselves.
 namespace Controllers {
 class ControllerSetting;
 }

@@ -4,10 +4,10 @@
 
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
-#include "storydata/settings/ControllerSetting.h"
 #include "storydata/events/LogReporter.h"
-#include "storydata/settings/LanguageSetting.h"
 #include "storydata/save/RecordSetting.h"
+#include "storydata/settings/ControllerSetting.h"
+#include "storydata/settings/LanguageSetting.h"
 
 namespace Tovasi {
 

@@ -161,8 +161,7 @@ TEST(DemoContentLoadTest, TheStoryTablesNameOnlyKnownContent) {
                     known = has(settings->PanoramicInfos(), value, [](const auto& i) { return i.Key; });
                     break;
                 case GameFlowType::Puzzle:
-                    known = has(settings->PuzzleInfos(), value,
-                                [](const auto& i) { return i.Group + "/" + i.Target; });
+                    known = has(settings->PuzzleInfos(), value, [](const auto& i) { return i.Group + "/" + i.Target; });
                     break;
                 default:
                     break;

@@ -11,8 +11,8 @@
 #include "app/Player.h"
 #include "platform/core/Reset.h"
 #include "platform/resources/Resources.h"
-#include "storydata/events/LogReporter.h"
 #include "services/loading/LoadManager.h"
+#include "storydata/events/LogReporter.h"
 #include "storydata/save/DeviceCacher.h"
 
 namespace {

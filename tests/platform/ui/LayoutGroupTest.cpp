@@ -14,7 +14,6 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-
 #include "tests/platform/ui/UiNodes.h"
 
 using namespace Platform;

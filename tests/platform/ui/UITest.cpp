@@ -11,7 +11,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
-
 #include "tests/platform/ui/UiNodes.h"
 
 using namespace Platform;

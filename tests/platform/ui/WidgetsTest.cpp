@@ -16,7 +16,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-
 #include "tests/platform/ui/UiNodes.h"
 
 using namespace Platform;

@@ -16,8 +16,8 @@
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
 #include "scenes/controllers/PanoramicTestRun.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "storydata/events/UpdateManager.h"
 
 using namespace Platform;
 using namespace Tovasi;

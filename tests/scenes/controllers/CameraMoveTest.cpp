@@ -14,8 +14,8 @@
 #include "scenes/controllers/CameraController.h"
 #include "scenes/controllers/CameraMove.h"
 #include "scenes/controllers/WalkPatternHelper.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
+#include "storydata/events/UpdateManager.h"
 #include "storydata/settings/SettingManager.h"
 
 using namespace Platform;

@@ -9,8 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/CameraController.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/views/ViewManager.h"
+#include "storydata/events/UpdateManager.h"
 
 // A fresh run on the demo content with the panoramic view's camera and its controller.
 class PanoramicCameraTest : public ::testing::Test {

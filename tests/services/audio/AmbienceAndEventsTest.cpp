@@ -1,9 +1,9 @@
 #include "AudioTestFixture.h"
 #include "platform/core/SceneObject.h"
 #include "services/audio/AudioEvent.h"
-#include "services/audio/ZEBMusicPlayer.h"
 #include "services/audio/BGMManager.h"
 #include "services/audio/SoundComponents.h"
+#include "services/audio/ZEBMusicPlayer.h"
 
 using namespace Tovasi::Audio;
 

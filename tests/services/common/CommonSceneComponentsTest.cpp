@@ -17,7 +17,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "services/components/RandomStartAnim.h"
 #include "services/common/AnimationEventReciever.h"
 #include "services/common/AnimatorTriggers.h"
 #include "services/common/DynamicTexture.h"
@@ -25,6 +24,7 @@
 #include "services/common/MaterialPropertySetter.h"
 #include "services/common/OSShuffleGroup.h"
 #include "services/common/ParticleFade.h"
+#include "services/components/RandomStartAnim.h"
 #include "storydata/save/DeviceCacher.h"
 
 using namespace Platform;

@@ -16,9 +16,9 @@
 #include "services/components/AutoRotation.h"
 #include "services/components/BlurMask.h"
 #include "services/components/EventTriggerBehaviourBase.h"
-#include "storydata/settings/WalkPatternSaveFile.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/records/ActionEvent.h"
+#include "storydata/settings/WalkPatternSaveFile.h"
 
 using namespace Platform;
 using namespace Tovasi;

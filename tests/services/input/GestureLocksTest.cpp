@@ -17,12 +17,12 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/EventSystem.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/CameraInput.h"
 #include "services/input/IClickable.h"
 #include "services/input/InputManager.h"
 #include "services/input/MotionHandler.h"
 #include "services/input/TouchHandler.h"
+#include "storydata/events/UpdateManager.h"
 
 using namespace Platform;
 using namespace Tovasi;

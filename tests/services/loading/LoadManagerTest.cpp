@@ -7,8 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
-#include "storydata/events/LogReporter.h"
 #include "services/loading/LoadManager.h"
+#include "storydata/events/LogReporter.h"
 
 using namespace Tovasi;
 using Platform::TextAsset;

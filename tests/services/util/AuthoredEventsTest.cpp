@@ -7,9 +7,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/resources/Resources.h"
-#include "storydata/events/UpdateManager.h"
 #include "services/input/InputManager.h"
 #include "services/util/HitTrigger.h"
+#include "storydata/events/UpdateManager.h"
 
 using namespace Platform;
 
