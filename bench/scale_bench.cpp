@@ -101,6 +101,25 @@ void BM_CreateObjectsWithBehaviour(benchmark::State& state) {
     Report(state, fwNs, plainNs);
 }
 
+// Lets the objects start (and their routines run), then times destroying them in one frame
+// against freeing as many plain objects, and adds both to the totals.
+void TimeDestroy(benchmark::State& state, const std::vector<Platform::SceneObject*>& objects, double& fwNs,
+                 double& plainNs) {
+    Platform::Engine::Step(1.0f / 60.0f);
+    std::vector<std::unique_ptr<PlainObject>> plain;
+    for (size_t i = 0; i < objects.size(); ++i) plain.push_back(std::make_unique<PlainObject>());
+    auto t0 = Clock::now();
+    for (auto* o : objects) Platform::Object::Destroy(o);
+    Platform::Engine::Step(1.0f / 60.0f);
+    auto t1 = Clock::now();
+    for (auto& p : plain) p.reset();
+    auto t2 = Clock::now();
+    fwNs += Ns(t0, t1);
+    plainNs += Ns(t1, t2);
+    state.SetIterationTime(Ns(t0, t1) * 1e-9);
+    Platform::Reset();
+}
+
 // Destroys every object in one frame, each holding a behaviour (and, with `withRoutine`, a
 // running routine), in creation order.
 void DestroyInOneFrame(benchmark::State& state, bool withRoutine) {
@@ -116,19 +135,7 @@ void DestroyInOneFrame(benchmark::State& state, bool withRoutine) {
             if (withRoutine) w->StartRoutine(w->Waiting());
             objects.push_back(o);
         }
-        Platform::Engine::Step(1.0f / 60.0f);  // started and running
-        std::vector<std::unique_ptr<PlainObject>> plain;
-        for (size_t i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainObject>());
-        auto t0 = Clock::now();
-        for (auto* o : objects) Platform::Object::Destroy(o);
-        Platform::Engine::Step(1.0f / 60.0f);
-        auto t1 = Clock::now();
-        for (auto& p : plain) p.reset();
-        auto t2 = Clock::now();
-        fwNs += Ns(t0, t1);
-        plainNs += Ns(t1, t2);
-        state.SetIterationTime(Ns(t0, t1) * 1e-9);
-        Platform::Reset();
+        TimeDestroy(state, objects, fwNs, plainNs);
     }
     Report(state, fwNs, plainNs);
 }
@@ -148,19 +155,7 @@ void BM_DestroyChildrenInOneFrame(benchmark::State& state) {
             o->AddComponent<Worker>();
             objects.push_back(o);
         }
-        Platform::Engine::Step(1.0f / 60.0f);
-        std::vector<std::unique_ptr<PlainObject>> plain;
-        for (size_t i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainObject>());
-        auto t0 = Clock::now();
-        for (auto* o : objects) Platform::Object::Destroy(o);
-        Platform::Engine::Step(1.0f / 60.0f);
-        auto t1 = Clock::now();
-        for (auto& p : plain) p.reset();
-        auto t2 = Clock::now();
-        fwNs += Ns(t0, t1);
-        plainNs += Ns(t1, t2);
-        state.SetIterationTime(Ns(t0, t1) * 1e-9);
-        Platform::Reset();
+        TimeDestroy(state, objects, fwNs, plainNs);
     }
     Report(state, fwNs, plainNs);
 }
