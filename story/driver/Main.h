@@ -1,0 +1,174 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/SceneSingleton.h"
+#include "platform/tween/Tween.h"
+#include "services/views/TransitionHandler.h"
+#include "storydata/records/ActionEvent.h"
+#include "storydata/records/AudioEvent.h"
+#include "storydata/records/BuildSetting.h"
+#include "storydata/records/StoryTypes.h"
+#include "storydata/save/SaveRecords.h"
+#include "storydata/settings/DebuggerSetting.h"
+#include "storydata/settings/PanoramicSetting.h"
+#include "story/driver/FlowTransferManager.h"
+#include "story/driver/GameFlowTimer.h"
+#include "story/flow/GameFlowManager.h"
+
+namespace Tovasi::Common {
+class RemoteConfig;
+class ReviewController;
+}  // namespace Tovasi::Common
+
+namespace Tovasi::GameFlow {
+
+// The game driver: the one long-lived component of the main scene "_Main". It owns both story
+// flows, the hint timer and the transfer table, starts the services in order, shows the title
+// menu behind the version gate, enters and leaves games, and turns every story action into work.
+//
+// Its operations are kept in one file per concern: start-up, menu and shutdown (Main.cpp), the
+// action dispatch and hints (MainDispatch.cpp), transfers (MainTransfer.cpp), panoramic entries
+// (MainPanoramic.cpp), entering a game and replaying saved progress (MainReplay.cpp).
+class Main : public Orvane::SceneSingleton<Main> {
+public:
+    using Callback = std::function<void()>;
+
+    Main();
+    ~Main() override;
+
+    // ---- start-up, title menu, flow callbacks, way home, shutdown (Main.cpp) ----
+    FlowMode CurrentMode() const { return m_flowManager.Mode; }
+    bool IsChapterStart(Chapter chapter) const;
+    bool IsCurrentPuzzle(const std::string& puzzleKey) const;
+    GameFlowId GetCurrentFlowId() const;
+    void GameStart(float delay);
+    void IngameStart_NewChapter(Chapter chapter, float delay);
+    void GameStart_Record();
+    void TriggerDLCStart(float delay, Callback fnCancalEvent);
+    void TriggerDebugGameStart();
+    void GoHome(Callback fnConfirmEvent, Callback fnCancelEvent);
+    void ExitGame();
+    void DelayCall(float time, Callback onDelay);
+    void DelayInvoke(Callback action, float delay);
+
+    GameFlowManager& FlowManager() { return m_flowManager; }
+    GameFlowTimer& Timer() { return m_timer; }
+    FlowTransferManager& FlowTransfer() { return m_flowTransfer; }
+    const std::shared_ptr<FlowData>& CurrentFlowData() const { return m_flowData; }
+    // The debugger switches after the start-up forcing; none before the common UI is up.
+    const DebuggerSetting* Debugger() const { return m_debugger; }
+
+    // ---- action dispatch and hints (MainDispatch.cpp) ----
+    void AddEventListener();
+    void RemoveEventListener();
+    void OnAction(const ActionEvent& action);
+    void OnActionCompleted(const ActionEvent& action);
+    void UpdateNPCState_ActionCompleted(const ActionEvent& action);
+    void TriggerMusicAction(const std::string& triggerAction);
+    void OnHint(ActionType type);
+
+    // ---- transfer sequences (MainTransfer.cpp) ----
+    // The camera tween that turns the view to a character; none when it cannot be had.
+    Platform::TweenPtr LookAtNPC(const std::string& key);
+    void OnTransferEnd(const std::string& key);
+
+    // ---- panoramic entries (MainPanoramic.cpp) ----
+    void EnterPanoramic(const ActionEvent& action, bool isZoom, bool isAuto);
+
+    // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
+    void InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnComplete);
+    std::string GetCurrentPanoramic(const FlowData& data) const;
+    void LoadGameData(std::shared_ptr<FlowData> data, Callback fnComplete);
+    void EnterGame();
+    void NextFlow();
+    void TriggerPassEvents(const std::vector<Audio::AudioEvent>& events);
+    std::vector<Audio::AudioEvent> FilterEvents(const std::vector<Audio::AudioEvent>& events);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+private:
+    // ---- start-up, title menu, flow callbacks, way home, shutdown (Main.cpp) ----
+    void InitCommon();
+    std::shared_ptr<FlowData> GetFlowData(FlowMode mode);
+    std::shared_ptr<FlowData> GetDebugData(const std::string& id) const;
+    void InitOutgame(Callback fnCompleted);
+    void ShowMenu(bool isShowLogo, bool isShowReview);
+    void FetchConfigs();
+    void FetchConfigsCompleted();
+    void OpenAppStore();
+    void ShowDialog_NewDLC(float delay, Callback fnCancalEvent);
+    void GameStart_DLC(std::shared_ptr<FlowData> data, float delay);
+    void ChangeChapter(FlowMode mode, Chapter current, Chapter next, Callback fnChangeChapterEvent);
+    void EnterChapter(Chapter chapter);
+    void DisplayNotebook(FlowMode mode, GameFlowInfo* current);
+    void UpdateCurrentFlow(FlowMode mode, GameFlowId id);
+    void SaveData(FlowMode mode, std::shared_ptr<FlowData> data, bool isRecord);
+    void GameOver(FlowMode mode);
+    void ResetDefaultFlowData();
+    void EnterHome();
+    void UnloadIngame();
+    void UnloadOutgame();
+    void ShowReview();
+    void OnGameQuit();
+
+    // ---- action dispatch and hints (MainDispatch.cpp) ----
+
+    // ---- transfer sequences (MainTransfer.cpp) ----
+    void OnTransferStart(const ActionEvent& action);
+
+    // ---- panoramic entries (MainPanoramic.cpp) ----
+    void Transfer_EnterPanoramic(const std::string& panoramic);
+
+    // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
+
+public:
+    // Scene data: the language keys of the dialogs.
+    std::string m_dialogHome;
+    std::string m_dialogExit;
+    std::string m_dialogReview;
+    std::string m_dialogNewDLC;
+    std::string m_dialogContinueDLC;
+    std::string m_resultExitGame;
+    std::string m_resultForcedUpdate;
+    std::string m_resultReminderUpdate;
+    std::string m_resultNoNetwork;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("m_config", m_config);
+        v("m_review", m_review);
+        v("m_dialogHome", m_dialogHome);
+        v("m_dialogExit", m_dialogExit);
+        v("m_dialogReview", m_dialogReview);
+        v("m_dialogNewDLC", m_dialogNewDLC);
+        v("m_dialogContinueDLC", m_dialogContinueDLC);
+        v("m_resultExitGame", m_resultExitGame);
+        v("m_resultForcedUpdate", m_resultForcedUpdate);
+        v("m_resultReminderUpdate", m_resultReminderUpdate);
+        v("m_resultNoNetwork", m_resultNoNetwork);
+    }
+
+private:
+    Platform::Ref<Common::RemoteConfig> m_config;
+    Platform::Ref<Common::ReviewController> m_review;
+    float m_timeCD = 2;
+    BuildSetting* m_buildSetting = nullptr;
+    GameFlowManager m_flowManager;
+    GameFlowTimer m_timer;
+    FlowTransferManager m_flowTransfer;
+    std::shared_ptr<Audio::AudioEvent> filteredBGMEvent;
+    std::map<std::string, Audio::AudioEvent> filteredAmbience;
+    std::shared_ptr<FlowData> m_flowData;
+    DebuggerSetting* m_debugger = nullptr;
+    bool m_isListening = false;
+};
+
+}  // namespace Tovasi::GameFlow
