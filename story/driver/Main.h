@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/SceneSingleton.h"
+#include "online/remote/RemoteConfig.h"
 #include "platform/tween/Tween.h"
 #include "services/views/TransitionHandler.h"
 #include "storydata/records/ActionEvent.h"
@@ -19,11 +20,6 @@
 #include "story/driver/FlowTransferManager.h"
 #include "story/driver/GameFlowTimer.h"
 #include "story/flow/GameFlowManager.h"
-
-namespace Tovasi::Common {
-class RemoteConfig;
-class ReviewController;
-}  // namespace Tovasi::Common
 
 namespace Tovasi::GameFlow {
 
@@ -144,7 +140,6 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("m_config", m_config);
-        v("m_review", m_review);
         v("m_dialogHome", m_dialogHome);
         v("m_dialogExit", m_dialogExit);
         v("m_dialogReview", m_dialogReview);
@@ -158,7 +153,6 @@ public:
 
 private:
     Platform::Ref<Common::RemoteConfig> m_config;
-    Platform::Ref<Common::ReviewController> m_review;
     float m_timeCD = 2;
     BuildSetting* m_buildSetting = nullptr;
     GameFlowManager m_flowManager;
