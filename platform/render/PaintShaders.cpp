@@ -54,6 +54,32 @@ void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color
     if (xb <= xa || yb <= ya || !(color.a > 0)) return;
     const int tileW = tile->Width(), tileH = tile->Height();
     const float srcA = std::clamp(color.a, 0.0f, 1.0f);
+    if (target.Format() == TextureFormat::RGBA32 && tile->Format() == TextureFormat::RGBA32) {
+        // 8-bit, as the plain stamp: a = coverage x colour alpha x tile alpha, colour x tile colour.
+        const unsigned r8 = Color32::ToByte(std::clamp(color.r, 0.0f, 1.0f)),
+                       g8 = Color32::ToByte(std::clamp(color.g, 0.0f, 1.0f)),
+                       b8 = Color32::ToByte(std::clamp(color.b, 0.0f, 1.0f));
+        const unsigned alpha8 = Color32::ToByte(srcA);
+        const uint8_t* tiles = tile->GetRawTextureData().data();
+        uint8_t* bytes = target.GetRawTextureData().data();
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t* m = &mask.coverage[std::size_t(y - y0) * mask.width + (xa - x0)];
+            const uint8_t* tileRow = tiles + std::size_t(y % tileH) * tileW * 4;
+            uint8_t* p = bytes + (std::size_t(y) * tw + xa) * 4;
+            for (int x = xa; x < xb; ++x, ++m, p += 4) {
+                const uint8_t* t = tileRow + std::size_t(x % tileW) * 4;
+                const unsigned a = (((unsigned(*m) * alpha8 + 127) / 255) * t[3] + 127) / 255;
+                if (a == 0) continue;
+                const unsigned k = 255 - a;
+                p[0] = uint8_t((((r8 * t[0] + 127) / 255) * a + p[0] * k + 127) / 255);
+                p[1] = uint8_t((((g8 * t[1] + 127) / 255) * a + p[1] * k + 127) / 255);
+                p[2] = uint8_t((((b8 * t[2] + 127) / 255) * a + p[2] * k + 127) / 255);
+                p[3] = uint8_t((255 * a + p[3] * k + 127) / 255);
+            }
+        }
+        target.IncrementUpdateCount();
+        return;
+    }
     for (int y = ya; y < yb; ++y)
         for (int x = xa; x < xb; ++x) {
             const Color t = tile->GetPixel(x % tileW, y % tileH);
@@ -180,6 +206,15 @@ void MainPaintCanvas(const Texture2D& src, Texture2D& dst, const Material* mater
     }
     const Color tint = material && material->HasProperty("_Color") ? material->GetColor("_Color") : Color::White();
     const bool same = src.Width() == w && src.Height() == h;
+    if (!sub && tint == Color::White()) {
+        // The plain look (every frame while no blend runs): a copy.
+        if (same && src.Format() == dst.Format())
+            dst.LoadRawTextureData(src.GetRawTextureData());
+        else
+            ResampleInto(src, dst);
+        dst.IncrementUpdateCount();
+        return;
+    }
     std::vector<Color> out(std::size_t(w) * h);
     for (int y = 0; y < h; ++y) {
         const float v = (y + 0.5f) / h;
