@@ -116,6 +116,29 @@ private:
     void OnGameQuit();
 
     // ---- action dispatch and hints (MainDispatch.cpp) ----
+    void PuzzleStart(const ActionEvent& action);
+    // The common part of the normal and the panoramic-puzzle start, once the puzzle is loaded.
+    void PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle);
+    void PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour);
+    void PuzzleEnd(const ActionEvent& action);
+    void CinemaStartAction(const ActionEvent& action);
+    void CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCompleted);
+    void DayNight(const ActionEvent& action, bool isShow);
+    void OnHintAction(const ActionEvent& action);
+    // The transition keys of the current target; "" (logged) while the flow has none.
+    std::string CurrentTransitionEnter(const ActionEvent& action) const;
+    std::string CurrentTransitionExit(const ActionEvent& action) const;
+    // Queue a fade of the action's content on the view transitions; without a transition handler
+    // the fade is immediate and `onComplete` runs at once, so the story never waits on nothing.
+    void FadeIn(const ActionEvent& action, Transitions::FadeAction fade, const std::string& key,
+                Callback onComplete = {});
+    void FadeOut(const ActionEvent& action, Transitions::FadeAction fade, const std::string& key);
+    static Transitions::FadeAction CinemaFade();
+    static Transitions::FadeAction PuzzleFade();
+    static Transitions::FadeAction QuoteFade();
+    static Transitions::FadeAction ChapterTitleFade();
+    // The in-game upper mask, in white or black.
+    static Transitions::FadeAction MaskFade(bool isWhite);
 
     // ---- transfer sequences (MainTransfer.cpp) ----
     void OnTransferStart(const ActionEvent& action);
