@@ -206,6 +206,9 @@ TEST_F(MainDispatchTest, ActionsHandledOnTheSpotReachTheirManagers) {
     PuzzleTable(BELL);
     Story(R"({"GameFlowId":{"Id":10101},"Type":2,"Value":"Room"},
              {"GameFlowId":{"Id":10102},"Type":20,"Value":"Room/Bell"},
+             {"GameFlowId":{"Id":10103},"Type":25,"Value":"T1"},
+             {"GameFlowId":{"Id":10104},"Type":26,"Value":"Room"},
+             {"GameFlowId":{"Id":10105},"Type":10,"Value":"Painter"},
              {"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true})");
     PigmentCacher::HasItem = [](const std::string& item) { return item == "Pigment_Yellow"; };
     struct Case {
@@ -246,7 +249,11 @@ TEST_F(MainDispatchTest, ActionsHandledOnTheSpotReachTheirManagers) {
              EXPECT_TRUE(puzzles->IsPassPuzzle("Room/Bell"));
              EXPECT_TRUE(IsCurrent(10102));  // passed without its group
          }},
+        // End actions complete their groups.
         {ActionType::Panoramic_End, "Room", [this](auto&) { EXPECT_TRUE(Passed(10101)); }},
+        {ActionType::Transfer_End, "T1", [this](auto&) { EXPECT_TRUE(Passed(10103)); }},
+        {ActionType::Transfer_EnterPanoramic_End, "Room", [this](auto&) { EXPECT_TRUE(Passed(10104)); }},
+        {ActionType::NPC_ResponseClick, "Painter", [this](auto&) { EXPECT_TRUE(Passed(10105)); }},
         {ActionType::Hint_Current_TimerStart, "5",
          [this](auto&) { EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running); }},
         {ActionType::Hint_Current_TimerEnd, "",
@@ -260,6 +267,15 @@ TEST_F(MainDispatchTest, ActionsHandledOnTheSpotReachTheirManagers) {
         Raise(c.type, c.value);
         c.check(log);
     }
+
+    // Passed with its group from inside the puzzle: the hints run again and the step ends.
+    Raise(ActionType::Hint_CurrentFlow, "30");
+    main->Timer().Pause(false);
+    Raise(ActionType::Puzzle_PassAndFlow, "Room/Bell");
+    EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
+    EXPECT_TRUE(puzzles->IsPassPuzzle("Room/Bell"));
+    EXPECT_EQ(main->FlowManager().Current()->Record()->Step, 2);
+    EXPECT_EQ(Said("Quote_Start Q"), 1);
 }
 
 // A transition key on the current target: the tapped character is ignored, no camera move, and
@@ -502,6 +518,19 @@ TEST_F(MainDispatchTest, TheBackKeyIsSwallowedDuringACutScene) {
     Platform::Input::TapKey(Platform::KeyCode::Escape);
     Frames(2);
     EXPECT_EQ(asked, 1);
+}
+
+// A chapter title and a quote play after their transitions, report their own ends, and the story
+// moves on through them to its end.
+TEST_F(MainDispatchTest, ChapterTitleAndQuotePlayAndCompleteThemselves) {
+    Story(R"({"GameFlowId":{"Id":10101},"Type":5,"Value":"Ch1","IsAuto":true},
+             {"GameFlowId":{"Id":10201},"Type":3,"Value":"Quote/Ch2/Street","IsAuto":true,"TransitionEnter":"Quick"})");
+    main->FlowManager().NextFlow(0);
+    EXPECT_EQ(Said("ChapterTitle_Start Ch1"), 1);
+    ASSERT_TRUE(StepUntil([&] { return Said("ChapterTitle_End Ch1") == 1; }));
+    EXPECT_EQ(Said("Quote_Start Quote/Ch2/Street"), 1);
+    ASSERT_TRUE(StepUntil([&] { return Said("Quote_End Quote/Ch2/Street") == 1; }));
+    EXPECT_TRUE(main->FlowManager().Current()->IsGameOver());
 }
 
 // Reading the current target while the story has none is logged; nothing breaks.
