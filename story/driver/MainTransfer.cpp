@@ -87,13 +87,12 @@ void Main::OnTransferStart(const ActionEvent& action) {
     const std::string key = action.Value;
     // Without a key the group stays entered and nothing plays.
     if (key.empty()) return;
-    const FlowTransferInfo* info = m_flowTransfer.GetInfo(key);
-    if (!info) {
-        // Nothing to play: the group ends at once so the story is not held up.
-        Platform::Log::Error("[Main] No transfer with the key " + key + "; it ends at once");
-        OnTransferEnd(key);
-        return;
-    }
+    const FlowTransferInfo* found = m_flowTransfer.GetInfo(key);
+    // A key the table lacks plays as an empty passage: the group ends in this frame's tween pass,
+    // like a passage with nothing to do, rather than inside the start that is still being raised.
+    const FlowTransferInfo empty;
+    if (!found) Platform::Log::Error("[Main] No transfer with the key " + key + "; it ends at once");
+    const FlowTransferInfo* info = found ? found : &empty;
     auto sequence = Platform::Sequence::Create();
     if (info->IsLockInput)
         sequence->AppendCallback([] {

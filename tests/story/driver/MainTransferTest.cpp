@@ -54,7 +54,6 @@ TEST_F(MainTransferTest, LinesUnderTheInputLockEndInTheFrameTheLockGoes) {
 // Transfers with nothing to play, and those that must not end by themselves.
 struct EndCase {
     const char* key;
-    bool endsBeforeAFrame;  // ended within the start call itself
     bool ends;
 };
 
@@ -65,7 +64,8 @@ TEST_P(TransferEndTest, EndsAsTheEntryAsks) {
     Tovasi::GameFlow::DeviceCacher::SaveTutorial360(true);
     Platform::LogCapture logs;
     MainTransferAccess::Start(*main, c.key);
-    EXPECT_EQ(CountOf(ActionType::Transfer_End, c.key), c.endsBeforeAFrame ? 1 : 0);
+    // Never inside the start itself: the flow is still starting the group then.
+    EXPECT_EQ(CountOf(ActionType::Transfer_End, c.key), 0);
     Frames(1);
     EXPECT_EQ(CountOf(ActionType::Transfer_End, c.key), c.ends ? 1 : 0);
     Seconds(1);
@@ -77,11 +77,11 @@ TEST_P(TransferEndTest, EndsAsTheEntryAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferEndTest,
-                         ::testing::Values(EndCase{"Tutorial", false, true},  // already seen: an empty passage
-                                           EndCase{"Nothing", false, true},   // only unknown steps
-                                           EndCase{"Missing", true, true},    // not in the table
-                                           EndCase{"", false, false},         // no key: stays entered
-                                           EndCase{"Quiet", false, false}));  // its end is raised elsewhere
+                         ::testing::Values(EndCase{"Tutorial", true},  // already seen: an empty passage
+                                           EndCase{"Nothing", true},   // only unknown steps
+                                           EndCase{"Missing", true},   // not in the table
+                                           EndCase{"", false},         // no key: stays entered
+                                           EndCase{"Quiet", false}));  // its end is raised elsewhere
 
 // The step after a look-at waits for the camera: 90 degrees at 45 degrees a second.
 TEST_F(MainTransferTest, LookAtHoldsTheNextStepUntilTheCameraHasTurned) {
