@@ -142,9 +142,29 @@ private:
 
     // ---- transfer sequences (MainTransfer.cpp) ----
     void OnTransferStart(const ActionEvent& action);
+    // The tests of the transfers reach the private steps through this.
+    friend struct MainTransferAccess;
 
     // ---- panoramic entries (MainPanoramic.cpp) ----
     void Transfer_EnterPanoramic(const std::string& panoramic);
+    void EnterPanoramic(const std::string& next, bool isAuto, const std::string& transitionKey,
+                        const TransitionCommon& timings, const ActionEvent& action);
+    void SkipTransition(const std::string& panoramic, const std::string& transitionKey,
+                        const Transitions::FadeAction& fade);
+    void PanoramicTransition(const std::string& panoramic, bool isAuto, const std::string& transitionKey,
+                             const TransitionCommon& timings, const ActionEvent& action,
+                             const PanoramicSetting& setting, const Transitions::FadeAction& fade);
+    void EnterPanoramic_Dreamland(const std::string& next);
+    void ExitPanoramic_Dreamland(const std::string& next);
+    // A fade of the in-game upper mask: white for `White`, black otherwise.
+    static Transitions::FadeAction GetMaskFadeAction(TransitionMaskColor color);
+    // The entry content of the current scene: its fade sequence.
+    void PanoramicFadeSequence();
+    // Runs `fn` once the scene of `panoramic` stands and is registered (a synchronous switch
+    // makes its objects a frame later); dropped when another scene became current meanwhile.
+    void WhenPanoramicStands(const std::string& panoramic, Callback fn);
+    // The tests of the entries reach the private steps through this.
+    friend struct MainPanoramicAccess;
 
     // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
 
