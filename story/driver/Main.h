@@ -124,6 +124,8 @@ private:
     void Transfer_EnterPanoramic(const std::string& panoramic);
 
     // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
+    Platform::Routine LoadGameDataRoutine(std::shared_ptr<FlowData> data, Callback fnComplete);
+    Platform::Routine EnterGameRoutine();
 
 public:
     // Scene data: the language keys of the dialogs.
