@@ -286,6 +286,24 @@ TEST_F(MainReplayTest, AGameEntersTheSavedSceneAndAnUnknownOneDoesNotHoldTheLoad
     EXPECT_EQ(Tovasi::Panoramics::PanoramicManager::I()->Current, "Street");
 }
 
+TEST_F(MainReplayTest, EnteringTheSecondStoryForgetsItsPerVisitStreetData) {
+    if (!main->FlowManager().Flow(FlowMode::DLC))
+        main->FlowManager().Add(FlowMode::DLC, Tovasi::SettingManager::I()->DLCFlowSetting());
+    for (FlowMode mode : {FlowMode::Ingame, FlowMode::DLC}) {
+        DeviceCacher::GameDataDLC().StreetSwitchSceneCount = 4;
+        DeviceCacher::GameDataDLC().StreetNPCDataDLC.SetState("Street/Baker", 2);
+        done = false;
+        main->InitGame(mode, std::make_shared<FlowData>(mode), [this] { done = true; });
+        Step(0.5f);  // the notebook is in, the replay still waits
+        const bool cleared = mode == FlowMode::DLC;
+        EXPECT_EQ(DeviceCacher::GameDataDLC().StreetSwitchSceneCount, cleared ? 0 : 4);
+        EXPECT_EQ(DeviceCacher::GameDataDLC().StreetNPCDataDLC.GetState("Street/Baker") == nullptr, cleared);
+        Step(2);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(main->CurrentMode(), mode);
+    }
+}
+
 TEST_F(MainReplayTest, EnteringOnAQuoteHoldsTheUpperMaskBlackForTheLoadingFadeAndTwoSeconds) {
     main->FlowManager().Init(FlowMode::Ingame, Save(Chapter::Ch2, 2, {20201}));
     main->FlowManager().IsLock = true;
