@@ -167,6 +167,8 @@ private:
     friend struct MainPanoramicAccess;
 
     // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
+    Platform::Routine LoadGameDataRoutine(std::shared_ptr<FlowData> data, Callback fnComplete);
+    Platform::Routine EnterGameRoutine();
 
 public:
     // Scene data: the language keys of the dialogs.
