@@ -159,6 +159,7 @@ TEST_F(MainReplayTest, AChapterTwoSaveIsReplayedWithTheLastOfEachKindAndTheFlowH
         ++asked;
     };
     bool callbackEarly = false;
+    main->FlowManager().IsLock = false;  // as when the game starts without the title menu
     g_played.clear();
     AudioEvent::SetPlayer(&RecordPlay);
     main->InitGame(FlowMode::Ingame, Save(Chapter::Ch2, 2, {20201}), [&] { done = true; });
