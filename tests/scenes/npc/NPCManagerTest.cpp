@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "online/achievements/AchievementManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -221,16 +222,28 @@ TEST_F(NPCManagerTest, LineCooldownIgnoresASecondTapAndEndsEvenWhenCutShort) {
     talker->Owner()->SetActive(true);
     talker->OnClick();
     EXPECT_EQ(raised.size(), 3u);
+    // Destroyed while it runs: the next scene's character of that key is not kept quiet.
+    Object::DestroyImmediate(talker->Owner());
+    EXPECT_EQ(M()->CoolDownTarget(), "");
+    NPCHandler* next = MakeHandler("Town/Talker");
+    next->OnClick();
+    EXPECT_EQ(raised.size(), 4u);
 }
 
 TEST_F(NPCManagerTest, ClickCountQuestSetsItsAchievementFromTheTargetOn) {
+    auto* achievements = Achievement::AchievementManager::I();
+    achievements->Init();
     M()->Init(Chapter::Ch1);
     NPCHandler* talker = MakeHandler("Town/Talker");
     for (int i = 1; i <= 3; ++i) {
         talker->OnClick();
         Engine::StepSeconds(2.5, 50);
         EXPECT_EQ(M()->GetQuest("Town/Talker")->CurrentClickCount, i);
+        EXPECT_EQ(achievements->Find("Chatty")->IsCompleted, i >= 2);
     }
+    // The count lives as long as the table: a chapter change keeps it.
+    M()->Init(Chapter::Ch2);
+    EXPECT_EQ(M()->GetQuest("Town/Talker")->CurrentClickCount, 3);
 }
 
 TEST_F(NPCManagerTest, LaterMatchingSoundConditionWins) {
