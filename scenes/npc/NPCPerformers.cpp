@@ -65,6 +65,7 @@ Platform::TweenPtr ClipTween(const AnimationData& clip) {
             break;
         }
     }
+    if (!tween) return nullptr;  // a property type the effect does not know
     tween->SetEase(clip.m_curve.AsEase());
     tween->SetLink(renderer);
     return tween;

@@ -420,3 +420,30 @@ TEST_F(NPCManagerTest, DelayedLineWithoutKeyEndsTheTapAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NPCManagerTest, HoverLookFollowsTheTapAnItemOrTheOverride) {
+    M()->Init(Chapter::Ch1);
+    M()->RequestClick("Town/Pair");
+    struct Row {
+        const char* key;
+        HoverObjectType look;
+    };
+    const std::vector<Row> rows = {
+        {"Town/Talker", HoverObjectType::ThinkNPC}, {"Town/Pair", HoverObjectType::LookNPC},
+        {"Town/Door", HoverObjectType::EnterNPC},   {"Town/Peek", HoverObjectType::LookNPC},
+        {"Town/Once", HoverObjectType::ItemNPC},  // an item, whatever its state
+        {"Town/Ghost", HoverObjectType::Unknown},   {"Town/Nobody", HoverObjectType::Unknown},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        NPCHandler* handler = MakeHandler(row.key);
+        handler->Owner()->SetActive(true);  // a hidden character is still asked here
+        EXPECT_EQ(handler->GetHoverType(nullptr), row.look);
+        handler->NPCHoverOverride = HoverObjectType::EnterNPC;
+        EXPECT_EQ(handler->GetHoverType(nullptr), HoverObjectType::EnterNPC);
+    }
+}
+
+}  // namespace
