@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/serial/Register.h"
+#include "platform/ui/Canvas.h"
 #include "puzzles/core/PuzzleManager.h"
 #include "puzzles/drag/PuzzleShakeItem.h"
 
@@ -32,7 +33,11 @@ void PuzzleDragableItem::StickAt(Platform::Vector2 screenPosition) {
     PuzzleManager* manager = PuzzleManager::I();
     Platform::Camera* camera = manager ? manager->PuzzleCamera() : nullptr;
     Platform::Vector3 world(screenPosition.x, screenPosition.y, current.z);
-    if (camera) {
+    // A UI item drawn by an overlay canvas lives in screen pixels: the pointer is its place.
+    const Platform::Canvas* canvas = GetComponentInParent<Platform::Canvas>();
+    if (canvas) canvas = canvas->RootCanvas();
+    const bool inOverlay = canvas && canvas->GetRenderMode() == Platform::RenderMode::ScreenSpaceOverlay;
+    if (camera && !inOverlay) {
         world = camera->ScreenToWorldPoint(Platform::Vector3(screenPosition.x, screenPosition.y, 0));
         world.z = current.z;
         world = manager->ClampWorldPosition(world);

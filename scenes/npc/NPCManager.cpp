@@ -185,8 +185,15 @@ void NPCManager::UpdateStepAndState(const std::string& key) {
 void NPCManager::Init(GameFlow::Chapter chapter) {
     m_chapter = chapter;
     BuildTable();
-    m_npcClickCountQuests.clear();
-    for (const auto& quest : SettingManager::I()->NPCCLickCountQuests()) m_npcClickCountQuests[quest.Key] = quest;
+    // The quests are taken from the table again; their counts live as long as the table, so a
+    // chapter change keeps them.
+    std::map<std::string, NPCClickCountQuest> quests;
+    for (const auto& quest : SettingManager::I()->NPCCLickCountQuests()) {
+        NPCClickCountQuest& entry = quests[quest.Key] = quest;
+        auto old = m_npcClickCountQuests.find(quest.Key);
+        if (old != m_npcClickCountQuests.end()) entry.CurrentClickCount = old->second.CurrentClickCount;
+    }
+    m_npcClickCountQuests = std::move(quests);
     for (auto& [key, npc] : m_npcs) {
         npc.Init(chapter);
         UpdateStepAndState(key);

@@ -163,6 +163,9 @@ TEST(DemoContentLoadTest, TheStoryTablesNameOnlyKnownContent) {
                 case GameFlowType::Puzzle:
                     known = has(settings->PuzzleInfos(), value, [](const auto& i) { return i.Group + "/" + i.Target; });
                     break;
+                case GameFlowType::NPC_Click:
+                    known = has(settings->NPCInfos(), value, [](const auto& i) { return i.Key(); });
+                    break;
                 default:
                     break;
             }

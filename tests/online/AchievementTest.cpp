@@ -158,13 +158,16 @@ TEST_F(AchievementTest, TheDemoChainResolves) {
     manager->Init();
     auto* reciever = dynamic_cast<DummyAchievementReciever*>(manager->Reciever());
     ASSERT_NE(reciever, nullptr);
-    ASSERT_EQ(reciever->Records().size(), 5u);
+    ASSERT_EQ(reciever->Records().size(), 7u);  // the chain's five and the characters' two quests
     EXPECT_TRUE(Completed("Achievement/FirstSteps"));
     manager->Set("Achievement/FirstPainting");
     EXPECT_FALSE(Completed("Achievement/Apprentice"));
     manager->Set("Achievement/FirstPuzzle");
     EXPECT_TRUE(Completed("Achievement/Storyteller"));
-    for (const auto& record : reciever->Records()) EXPECT_TRUE(record.IsGet) << record.Key;
+    for (const auto& record : reciever->Records())
+        EXPECT_EQ(record.IsGet,
+                  record.Key != "Achievement/RegularCustomer" && record.Key != "Achievement/PainterAdmirer")
+            << record.Key;
     EXPECT_EQ(Tovasi::Online::OnlineReportLines().back(), "achievement: Achievement/Storyteller : True");
 }
 

@@ -3,6 +3,8 @@
 #include "PuzzleTestSupport.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
+#include "puzzles/drag/PuzzleDragableItem.h"
+#include "puzzles/drag/PuzzleTrigger.h"
 
 using namespace Tovasi;
 using namespace Tovasi::Puzzles;
@@ -23,9 +25,21 @@ TEST_F(DemoPuzzlesTest, TapAndDragTemplatesSolveTheirPuzzles) {
     const Case cases[] = {
         {"Desk/Bell",
          [](PuzzleBase* p) {
-             auto* button = p->Owner()->GetComponentInChildren<Platform::Button>();
-             ASSERT_NE(button, nullptr);
-             button->Press();
+             // Each item carried onto the place that takes its tag.
+             const auto zones = p->Owner()->GetComponentsInChildren<PuzzleTrigger>();
+             for (PuzzleDragableItem* item : p->Owner()->GetComponentsInChildren<PuzzleDragableItem>()) {
+                 PuzzleTrigger* zone = nullptr;
+                 for (PuzzleTrigger* z : zones)
+                     if (z->TargetItemTag == item->ItemTag()) zone = z;
+                 ASSERT_NE(zone, nullptr) << item->ItemTag();
+                 Platform::PointerEventData e;
+                 e.position = static_cast<Platform::Vector2>(item->GetTransform()->Position());
+                 item->OnPointerDown(e);
+                 e.position = static_cast<Platform::Vector2>(zone->GetTransform()->Position());
+                 item->OnDrag(e);
+                 Platform::Engine::Step(0.02f);
+                 item->OnPointerUp(e);
+             }
          }},
         {"Shelf/Lever",
          [](PuzzleBase* p) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "online/achievements/AchievementManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
@@ -221,16 +222,28 @@ TEST_F(NPCManagerTest, LineCooldownIgnoresASecondTapAndEndsEvenWhenCutShort) {
     talker->Owner()->SetActive(true);
     talker->OnClick();
     EXPECT_EQ(raised.size(), 3u);
+    // Destroyed while it runs: the next scene's character of that key is not kept quiet.
+    Object::DestroyImmediate(talker->Owner());
+    EXPECT_EQ(M()->CoolDownTarget(), "");
+    NPCHandler* next = MakeHandler("Town/Talker");
+    next->OnClick();
+    EXPECT_EQ(raised.size(), 4u);
 }
 
 TEST_F(NPCManagerTest, ClickCountQuestSetsItsAchievementFromTheTargetOn) {
+    auto* achievements = Achievement::AchievementManager::I();
+    achievements->Init();
     M()->Init(Chapter::Ch1);
     NPCHandler* talker = MakeHandler("Town/Talker");
     for (int i = 1; i <= 3; ++i) {
         talker->OnClick();
         Engine::StepSeconds(2.5, 50);
         EXPECT_EQ(M()->GetQuest("Town/Talker")->CurrentClickCount, i);
+        EXPECT_EQ(achievements->Find("Chatty")->IsCompleted, i >= 2);
     }
+    // The count lives as long as the table: a chapter change keeps it.
+    M()->Init(Chapter::Ch2);
+    EXPECT_EQ(M()->GetQuest("Town/Talker")->CurrentClickCount, 3);
 }
 
 TEST_F(NPCManagerTest, LaterMatchingSoundConditionWins) {
@@ -404,6 +417,33 @@ TEST_F(NPCManagerTest, DelayedLineWithoutKeyEndsTheTapAtOnce) {
     EXPECT_FALSE(door->Lock);
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0], ActionEvent(ActionType::Panoramic_Enter, "Room"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NPCManagerTest, HoverLookFollowsTheTapAnItemOrTheOverride) {
+    M()->Init(Chapter::Ch1);
+    M()->RequestClick("Town/Pair");
+    struct Row {
+        const char* key;
+        HoverObjectType look;
+    };
+    const std::vector<Row> rows = {
+        {"Town/Talker", HoverObjectType::ThinkNPC}, {"Town/Pair", HoverObjectType::LookNPC},
+        {"Town/Door", HoverObjectType::EnterNPC},   {"Town/Peek", HoverObjectType::LookNPC},
+        {"Town/Once", HoverObjectType::ItemNPC},  // an item, whatever its state
+        {"Town/Ghost", HoverObjectType::Unknown},   {"Town/Nobody", HoverObjectType::Unknown},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        NPCHandler* handler = MakeHandler(row.key);
+        handler->Owner()->SetActive(true);  // a hidden character is still asked here
+        EXPECT_EQ(handler->GetHoverType(nullptr), row.look);
+        handler->NPCHoverOverride = HoverObjectType::EnterNPC;
+        EXPECT_EQ(handler->GetHoverType(nullptr), HoverObjectType::EnterNPC);
+    }
 }
 
 }  // namespace
