@@ -10,9 +10,7 @@ void PuzzleResultChecker::Check(PuzzleTrigger* trigger) {
     if (!trigger) return;
     bool isFinal = std::any_of(m_finalTriggered.begin(), m_finalTriggered.end(),
                                [trigger](const Platform::Ref<PuzzleTrigger>& t) { return t.Get() == trigger; });
-    // A zone counts once: a second item dropped on a filled zone must not stand in for an
-    // empty one.
-    if (!isFinal || !m_counted.insert(trigger).second) return;
+    if (!isFinal) return;
     ++m_triggerCount;
     if (IsCompleted()) CompletedEvent.Invoke();
 }

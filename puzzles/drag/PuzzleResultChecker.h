@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <vector>
 
 #include "platform/core/Delegate.h"
@@ -10,8 +9,9 @@ namespace Tovasi::Puzzles {
 
 class PuzzleTrigger;
 
-// Counts the final drop zones that have received a correct item and reports once every one has.
-// Each zone counts once, however often it receives an item.
+// Counts correct drops on the final drop zones and reports once the count reaches their number.
+// A zone that receives a correct item again counts again: templates whose zones take one item
+// each hide the item on the drop, so a zone is not filled twice there.
 class PuzzleResultChecker {
 public:
     using Completed = Platform::Event<>;
@@ -38,7 +38,6 @@ public:
 private:
     std::vector<Platform::Ref<PuzzleTrigger>> m_finalTriggered;
     int m_triggerCount = 0;
-    std::set<const PuzzleTrigger*> m_counted;
 };
 
 }  // namespace Tovasi::Puzzles

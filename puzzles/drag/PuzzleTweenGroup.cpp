@@ -46,14 +46,8 @@ Platform::TweenAnimation* PuzzleTweenGroup::GetMaxDurationTween() const {
 }
 
 void PuzzleTweenGroup::PlayAll() {
-    // One listener on the longest tween, however often the group is played: a replay reports
-    // its completion once.
-    Platform::TweenAnimation* longest = GetMaxDurationTween();
-    if (longest != m_listened.Get()) {
-        if (Platform::TweenAnimation* old = m_listened.Get()) old->onComplete.Remove(m_listener);
-        m_listened = longest;
-        if (longest) m_listener = longest->onComplete.AddLambda([this] { m_onComplete.Invoke(); }, this);
-    }
+    if (Platform::TweenAnimation* longest = GetMaxDurationTween())
+        longest->onComplete.AddLambda([this] { m_onComplete.Invoke(); }, this);
     for (auto& t : m_tweeners)
         if (Platform::TweenAnimation* a = t.Get()) a->DOPlay();
 }

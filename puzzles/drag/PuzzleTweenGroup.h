@@ -14,7 +14,8 @@ class Transform;
 namespace Tovasi::Puzzles {
 
 // The authored tweens under one object, played and rewound together; its event is raised when
-// the longest of them completes, once per completion however often the group was played.
+// the longest of them completes. Each PlayAll adds one more completion listener, so a group
+// played twice reports each completion twice.
 class PuzzleTweenGroup : public Platform::Behaviour {
 public:
     void Init();
@@ -42,8 +43,6 @@ private:
     Platform::Ref<Platform::Transform> m_target;
     Platform::Event<> m_onComplete;
     std::vector<Platform::Ref<Platform::TweenAnimation>> m_tweeners;
-    Platform::Ref<Platform::TweenAnimation> m_listened;
-    Platform::Event<>::Listener m_listener;
 };
 
 }  // namespace Tovasi::Puzzles

@@ -147,8 +147,6 @@ private:
     static Transitions::FadeAction PuzzleFade();
     static Transitions::FadeAction QuoteFade();
     static Transitions::FadeAction ChapterTitleFade();
-    // The in-game upper mask, in white or black.
-    static Transitions::FadeAction MaskFade(bool isWhite);
 
     // ---- transfer sequences (MainTransfer.cpp) ----
     void OnTransferStart(const ActionEvent& action);

@@ -710,17 +710,4 @@ Transitions::FadeAction Main::ChapterTitleFade() {
     };
 }
 
-Transitions::FadeAction Main::MaskFade(bool isWhite) {
-    return [isWhite](bool isShow, float duration, float delay, Platform::Ease ease, std::function<void()> onComplete) {
-        UI::IngameUI* ingame = Ingame();
-        UI::MaskHandler* mask = ingame ? ingame->Mask() : nullptr;
-        if (!mask)
-            Done(onComplete);
-        else if (isWhite)
-            mask->OnEaseWhite(isShow, duration, delay, ease, std::move(onComplete));
-        else
-            mask->OnEaseBlack(isShow, duration, delay, ease, std::move(onComplete));
-    };
-}
-
 }  // namespace Tovasi::GameFlow

@@ -432,7 +432,9 @@ TEST_F(MainDispatchTest, PuzzleEndCompletesByWhatComesNext) {
         }
         Seconds(1.5);
         EXPECT_FALSE(Shown("Room/Bell"));
-        if (!c.endsStory) EXPECT_TRUE(Moved());
+        if (!c.endsStory) {
+            EXPECT_TRUE(Moved());
+        }
     }
 }
 
