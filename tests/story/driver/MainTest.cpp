@@ -359,6 +359,40 @@ TEST_F(MainMenuTest, GoHomeAndEnterHome) {
     EXPECT_TRUE(main->FlowManager().IsLock);
 }
 
+// The end of a story records its last chapter, erases both stories' progress and brings the menu
+// back: after the main story through the ending and with the review question, after the second
+// story straight away and without it.
+TEST_F(MainMenuTest, StoryEndsBackAtTheMenu) {
+    for (FlowMode mode : {FlowMode::Ingame, FlowMode::DLC}) {
+        SCOPED_TRACE(Platform::EnumToString(mode));
+        SetUp();
+        StartAtMenu();
+        main->m_dialogReview = "Dialog/Review";
+        if (mode == FlowMode::Ingame)
+            main->IngameStart_NewChapter(Chapter::Ch2, 0);
+        else
+            main->TriggerDLCStart(0, {});
+        // Into the game: the loading screen, the replay and the first group, the menu unloaded.
+        Step(8);
+        ASSERT_TRUE(ui->Ingame);
+        ASSERT_EQ(main->CurrentMode(), mode);
+        MainTestAccess::GameOver(*main, mode);
+        EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData()->IsNewGame(FlowMode::Ingame));
+        EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::DLC).FlowData()->IsNewGame(FlowMode::DLC));
+        EXPECT_EQ(main->CurrentMode(), FlowMode::Ingame);
+        if (mode == FlowMode::Ingame)
+            EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapter, Chapter::Ch2);
+        else
+            EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapterDLC, Chapter::DLC1);
+        Step(150);
+        EXPECT_FALSE(ui->Ingame);
+        ASSERT_TRUE(Menu());
+        EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
+        EXPECT_EQ(Message(), mode == FlowMode::Ingame ? English("Dialog/Review") : std::string());
+        TearDown();
+    }
+}
+
 // Quitting asks first; only the confirmation quits.
 TEST_F(MainMenuTest, ExitAsksFirst) {
     StartAtMenu();
