@@ -123,4 +123,17 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryAndResumesFromItsSave) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), again), 0) << again << "\n" << second.out;
 }
 
+// The menu's quit entry asks first; the confirmation is a device request, and it ends the play.
+TEST_F(WalkthroughTest, QuittingFromTheMenuEndsThePlay) {
+    const std::string quit = (dir / "quit.txt").string();
+    std::ofstream(quit) << "wait 14\ntap @TapToStart\nwait 1.5\ntap @Quit\nwait 1\ntap @Confirm\nwait 2\n";
+    Result r = Play(quit, 60);
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::string missing;
+    EXPECT_TRUE(InOrder(Lines(r.out, {"menu: ", "device: "}), {"menu: Option", "device: Quit"}, missing))
+        << "missing: " << missing << "\n"
+        << r.out;
+    EXPECT_EQ(r.out.find("frames stepped: 3600 "), std::string::npos) << r.out;
+}
+
 }  // namespace
