@@ -692,8 +692,11 @@ void Main::ShowReview() {
     dialog->All(
         Text(m_dialogReview),
         [this, dialog] {
-            dialog->Hidden(true);
-            if (m_review) m_review->StartRoutine(m_review->Review_Android());
+            // The store flow starts once the question has faded: a dialog asked for while the
+            // panel fades is dropped, and the store's error must be seen.
+            dialog->Hidden(true, [this] {
+                if (m_review) m_review->StartRoutine(m_review->Review_Android());
+            });
         },
         [dialog] { dialog->Hidden(true); });
 }

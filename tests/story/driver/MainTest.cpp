@@ -5,6 +5,7 @@
 
 #include "../../ui/UITestSupport.h"
 #include "online/OnlineReport.h"
+#include "online/review/ReviewController.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/device/Screen.h"
@@ -172,6 +173,8 @@ struct MainTestAccess {
         main.FetchConfigsCompleted();
     }
     static void GameOver(Main& main, FlowMode mode) { main.GameOver(mode); }
+    static void SetReview(Main& main, Review::ReviewController* review) { main.m_review = review; }
+    static void ShowReview(Main& main) { main.ShowReview(); }
 };
 }  // namespace Tovasi::GameFlow
 
@@ -391,6 +394,24 @@ TEST_F(MainMenuTest, StoryEndsBackAtTheMenu) {
         EXPECT_EQ(Message(), mode == FlowMode::Ingame ? English("Dialog/Review") : std::string());
         TearDown();
     }
+}
+
+// The review question: confirming asks the store for its review flow; a store error is shown.
+TEST_F(MainMenuTest, ReviewAsksTheStoreAndShowsItsError) {
+    StartAtMenu();
+    main->m_dialogReview = "Dialog/Review";
+    MainTestAccess::SetReview(*main, main->Owner()->AddComponent<Review::ReviewController>());
+    auto* recorder = Platform::DeviceServices::Recorder();
+    ASSERT_TRUE(recorder);
+    recorder->ReviewError = "The store is not available";
+    MainTestAccess::ShowReview(*main);
+    Step(0.5f);
+    EXPECT_EQ(Message(), English("Dialog/Review"));
+    dialog->TriggerConfirm();
+    Step(1.5f);
+    ASSERT_EQ(recorder->Calls().size(), 1u);
+    EXPECT_EQ(recorder->Calls()[0].Kind, "Review");
+    EXPECT_EQ(Message(), "The store is not available");
 }
 
 // Quitting asks first; only the confirmation quits.
