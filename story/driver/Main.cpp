@@ -95,7 +95,11 @@ void Main::Awake() {
     // The start-up runs once a run: a driver that wakes where the common UI already stands (brought
     // in after the game started) takes over the game as it is.
     auto* ui = UI::UIManager::I();
-    if (ui && !ui->CommonUI) ui->LoadCommon([this] { InitCommon(); });
+    Platform::Ref<Main> self(this);
+    if (ui && !ui->CommonUI)
+        ui->LoadCommon([self] {
+            if (self) self->InitCommon();
+        });
     m_buildSetting = SettingManager::I()->Debugger()->GetBuildSetting();
     InstallHooks();
 }
