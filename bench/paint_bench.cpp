@@ -58,6 +58,25 @@ void BM_StampStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_StampStroke)->Unit(benchmark::kMillisecond);
 
+// The same stroke through a tile texture (a brush's grain laid over the layer).
+void BM_StampStrokeTiled(benchmark::State& state) {
+    RenderTexture layer(LAYER_W, LAYER_H);
+    layer.Clear(Color::Clear());
+    auto brush = RoundBrush();
+    Texture2D tile(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) tile.SetPixel(x, y, Color(1, 1, 1, ((x ^ y) & 8) ? 1.0f : 0.6f));
+    auto pts = Stroke();
+    Paint::StampMask cache;
+    for (auto _ : state) {
+        for (const Vector2& p : pts)
+            Paint::Stamp(layer.Pixels(), *brush, p, {BRUSH, BRUSH}, Color(0.8f, 0.2f, 0.1f, 1), cache, &tile);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * POINTS);
+}
+BENCHMARK(BM_StampStrokeTiled)->Unit(benchmark::kMillisecond);
+
 // The same pixels blended with one alpha per pixel in a plain integer loop.
 void BM_PlainAlphaBlendBaseline(benchmark::State& state) {
     std::vector<uint8_t> layer(std::size_t(LAYER_W) * LAYER_H * 4, 0);

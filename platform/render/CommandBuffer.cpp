@@ -6,25 +6,26 @@
 namespace Platform {
 
 void CommandBuffer::SetRenderTarget(std::shared_ptr<RenderTexture> target) {
-    m_commands.push_back({Kind::SetTarget, nullptr, std::move(target), nullptr, -1, {}, {}});
+    m_commands.push_back({Kind::SetTarget, nullptr, std::move(target), nullptr, -1, {}, {}, nullptr});
 }
 
 void CommandBuffer::ClearRenderTarget(Color color) {
-    m_commands.push_back({Kind::ClearTarget, nullptr, nullptr, nullptr, -1, color, {}});
+    m_commands.push_back({Kind::ClearTarget, nullptr, nullptr, nullptr, -1, color, {}, nullptr});
 }
 
 void CommandBuffer::Blit(std::shared_ptr<Texture> src, std::shared_ptr<RenderTexture> dst,
                          std::shared_ptr<Material> material, int pass) {
-    m_commands.push_back({Kind::Blit, std::move(src), std::move(dst), std::move(material), pass, {}, {}});
+    m_commands.push_back({Kind::Blit, std::move(src), std::move(dst), std::move(material), pass, {}, {}, nullptr});
 }
 
 void CommandBuffer::DrawTexture(std::shared_ptr<Texture> texture, Rect pixelRect, Color tint) {
-    m_commands.push_back({Kind::Draw, std::move(texture), nullptr, nullptr, -1, tint, pixelRect});
+    m_commands.push_back({Kind::Draw, std::move(texture), nullptr, nullptr, -1, tint, pixelRect, nullptr});
 }
 
-void CommandBuffer::DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color) {
-    m_commands.push_back(
-        {Kind::Stamp, std::move(brush), nullptr, nullptr, -1, color, Rect(centre.x, centre.y, size.x, size.y)});
+void CommandBuffer::DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color,
+                              std::shared_ptr<Texture2D> tile) {
+    m_commands.push_back({Kind::Stamp, std::move(brush), nullptr, nullptr, -1, color,
+                          Rect(centre.x, centre.y, size.x, size.y), std::move(tile)});
 }
 
 void CommandBuffer::Execute(Texture2D& cameraTarget) const {
@@ -58,7 +59,7 @@ void CommandBuffer::Execute(Texture2D& cameraTarget) const {
                 const Texture2D* brush = PixelsOf(c.src.get());
                 if (!brush) break;
                 Paint::Stamp(*current, *brush, {c.rect.x, c.rect.y}, {c.rect.width, c.rect.height}, c.color,
-                             m_stampMask);
+                             m_stampMask, c.tile.get());
                 break;
             }
         }

@@ -40,8 +40,9 @@ public:
     // Draws a texture over a rectangle of the current target, in its pixels (alpha-blended).
     void DrawTexture(std::shared_ptr<Texture> texture, Rect pixelRect, Color tint = Color::White());
     // Stamps a brush texture's coverage in `color`, centred on `centre` (target pixels), `size`
-    // pixels across (the painting shader of Paint::Stamp).
-    void DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color);
+    // pixels across (the painting shader of Paint::Stamp), through an optional tile texture.
+    void DrawStamp(std::shared_ptr<Texture2D> brush, Vector2 centre, Vector2 size, Color color,
+                   std::shared_ptr<Texture2D> tile = nullptr);
 
     // Runs the commands against `cameraTarget`.
     void Execute(Texture2D& cameraTarget) const;
@@ -56,6 +57,7 @@ private:
         int pass = -1;
         Color color;
         Rect rect;
+        std::shared_ptr<Texture2D> tile;
     };
     std::vector<Command> m_commands;
     // Brushes are resampled once per size and kept across stamps.

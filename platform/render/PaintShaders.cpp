@@ -43,6 +43,58 @@ void BuildStampMask(const Texture2D& brush, int width, int height, StampMask& ma
     }
 }
 
+void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color color, const Texture2D* tile) {
+    if (!tile || tile->Width() <= 0 || tile->Height() <= 0) {
+        StampMasked(target, mask, x0, y0, color);
+        return;
+    }
+    const int tw = target.Width(), th = target.Height();
+    const int xa = std::max(0, x0), xb = std::min(tw, x0 + mask.width);
+    const int ya = std::max(0, y0), yb = std::min(th, y0 + mask.height);
+    if (xb <= xa || yb <= ya || !(color.a > 0)) return;
+    const int tileW = tile->Width(), tileH = tile->Height();
+    const float srcA = std::clamp(color.a, 0.0f, 1.0f);
+    if (target.Format() == TextureFormat::RGBA32 && tile->Format() == TextureFormat::RGBA32) {
+        // 8-bit, as the plain stamp: a = coverage x colour alpha x tile alpha, colour x tile colour.
+        const unsigned r8 = Color32::ToByte(std::clamp(color.r, 0.0f, 1.0f)),
+                       g8 = Color32::ToByte(std::clamp(color.g, 0.0f, 1.0f)),
+                       b8 = Color32::ToByte(std::clamp(color.b, 0.0f, 1.0f));
+        const unsigned alpha8 = Color32::ToByte(srcA);
+        const uint8_t* tiles = tile->GetRawTextureData().data();
+        uint8_t* bytes = target.GetRawTextureData().data();
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t* m = &mask.coverage[std::size_t(y - y0) * mask.width + (xa - x0)];
+            const uint8_t* tileRow = tiles + std::size_t(y % tileH) * tileW * 4;
+            uint8_t* p = bytes + (std::size_t(y) * tw + xa) * 4;
+            for (int x = xa; x < xb; ++x, ++m, p += 4) {
+                const uint8_t* t = tileRow + std::size_t(x % tileW) * 4;
+                const unsigned a = (((unsigned(*m) * alpha8 + 127) / 255) * t[3] + 127) / 255;
+                if (a == 0) continue;
+                const unsigned k = 255 - a;
+                p[0] = uint8_t((((r8 * t[0] + 127) / 255) * a + p[0] * k + 127) / 255);
+                p[1] = uint8_t((((g8 * t[1] + 127) / 255) * a + p[1] * k + 127) / 255);
+                p[2] = uint8_t((((b8 * t[2] + 127) / 255) * a + p[2] * k + 127) / 255);
+                p[3] = uint8_t((255 * a + p[3] * k + 127) / 255);
+            }
+        }
+        target.IncrementUpdateCount();
+        return;
+    }
+    for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+            const Color t = tile->GetPixel(x % tileW, y % tileH);
+            const float a = mask.coverage[std::size_t(y - y0) * mask.width + (x - x0)] * (1.0f / 255.0f) * srcA *
+                            std::clamp(t.a, 0.0f, 1.0f);
+            if (a <= 0) continue;
+            const float r = std::clamp(color.r * t.r, 0.0f, 1.0f), g = std::clamp(color.g * t.g, 0.0f, 1.0f),
+                        b = std::clamp(color.b * t.b, 0.0f, 1.0f);
+            const Color d = target.GetPixel(x, y);
+            target.SetPixel(x, y,
+                            {r * a + d.r * (1 - a), g * a + d.g * (1 - a), b * a + d.b * (1 - a), a + d.a * (1 - a)});
+        }
+    target.IncrementUpdateCount();
+}
+
 void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color color) {
     const int tw = target.Width(), th = target.Height();
     const int xa = std::max(0, x0), xb = std::min(tw, x0 + mask.width);
@@ -84,7 +136,8 @@ void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color
     target.IncrementUpdateCount();
 }
 
-void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache) {
+void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache,
+           const Texture2D* tile) {
     // A stamp far off the target (or at no place at all) lands nowhere.
     constexpr float FAR = 1e8f;
     if (!(std::fabs(centre.x) < FAR && std::fabs(centre.y) < FAR && size.x > 0 && size.y > 0 && size.x < FAR &&
@@ -96,7 +149,7 @@ void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 si
     // The stamp's lower-left pixel: its pixel centres sit symmetrically around the centre.
     const int x0 = static_cast<int>(std::floor(centre.x - w * 0.5f + 0.5f));
     const int y0 = static_cast<int>(std::floor(centre.y - h * 0.5f + 0.5f));
-    StampMasked(target, cache, x0, y0, color);
+    StampMasked(target, cache, x0, y0, color, tile);
 }
 
 void CopyTexture(const Texture& src, Texture& dst) {
@@ -139,6 +192,44 @@ void ReadBack(const RenderTexture& src, Texture2D& dst) {
     } else {
         dst.SetPixels32(from.GetPixels32());
     }
+    dst.IncrementUpdateCount();
+}
+
+void MainPaintCanvas(const Texture2D& src, Texture2D& dst, const Material* material, int) {
+    const int w = dst.Width(), h = dst.Height();
+    if (w <= 0 || h <= 0) return;
+    const Texture2D* sub = nullptr;
+    float blend = 0;
+    if (material && material->GetFloat("_Base") == 1) {
+        sub = PixelsOf(material->GetTexture("_SubTex").get());
+        blend = std::clamp(material->GetFloat("_Blend"), 0.0f, 1.0f);
+    }
+    const Color tint = material && material->HasProperty("_Color") ? material->GetColor("_Color") : Color::White();
+    const bool same = src.Width() == w && src.Height() == h;
+    if (!sub && tint == Color::White()) {
+        // The plain look (every frame while no blend runs): a copy.
+        if (same && src.Format() == dst.Format())
+            dst.LoadRawTextureData(src.GetRawTextureData());
+        else
+            ResampleInto(src, dst);
+        dst.IncrementUpdateCount();
+        return;
+    }
+    std::vector<Color> out(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const float v = (y + 0.5f) / h;
+        for (int x = 0; x < w; ++x) {
+            const float u = (x + 0.5f) / w;
+            Color c = same ? src.GetPixel(x, y) : src.GetPixelBilinear(u, v);
+            if (sub) {
+                const Color s = sub->GetPixelBilinear(u, v);
+                c = {c.r + (s.r - c.r) * blend, c.g + (s.g - c.g) * blend, c.b + (s.b - c.b) * blend,
+                     c.a + (s.a - c.a) * blend};
+            }
+            out[std::size_t(y) * w + x] = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        }
+    }
+    dst.SetPixels(out);
     dst.IncrementUpdateCount();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/math/Vector.h"
 #include "platform/render/Color.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 
@@ -33,8 +34,14 @@ void BuildStampMask(const Texture2D& brush, int width, int height, StampMask& ma
 // lands on target pixel (x0, y0); parts outside the target are skipped.
 void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color color);
 
-// Stamps the brush centred on `centre` (target pixels), `size` pixels wide and high.
-void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache);
+// The same, with each pixel's colour multiplied by a tile texture laid over the whole target
+// (its texel (x mod width, y mod height) at target pixel (x, y)); no tile: the plain colour.
+void StampMasked(Texture2D& target, const StampMask& mask, int x0, int y0, Color color, const Texture2D* tile);
+
+// Stamps the brush centred on `centre` (target pixels), `size` pixels wide and high, through an
+// optional tile texture.
+void Stamp(Texture2D& target, const Texture2D& brush, Vector2 centre, Vector2 size, Color color, StampMask& cache,
+           const Texture2D* tile = nullptr);
 
 // Copies every pixel of `src` over `dst`, resampled bilinearly when the sizes differ.
 void CopyTexture(const Texture& src, Texture& dst);
@@ -43,6 +50,11 @@ void ClearTexture(Texture& dst, Color color);
 // Reads a render texture back into a pixel texture of its size in the texture's own format
 // (RGB24 drops alpha, RGBA32 keeps it); the target is resized when its size differs.
 void ReadBack(const RenderTexture& src, Texture2D& dst);
+
+// "Hidden/MainPaintCanvas", the back layer's look: shows `src` resampled to `dst`; while "_Base"
+// is 1 it blends towards "_SubTex" by "_Blend" (0 = all `src`, 1 = all "_SubTex"); tinted by
+// "_Color" when set.
+void MainPaintCanvas(const Texture2D& src, Texture2D& dst, const Material* material, int pass);
 
 }  // namespace Paint
 

@@ -18,6 +18,7 @@
 #include "platform/device/Jobs.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/PaintShaders.h"
 
 // The inner loops are built twice where the compiler can: for the wider vectors of newer
 // processors and for the baseline, picked once at load time.
@@ -461,6 +462,7 @@ void RegisterBuiltinShaders() {
     Shader::Register("Custom/UI/BokehBlur", BokehBlur);
     Shader::Register("Custom/UI/DualBlur", DualBlur, 2);
     Shader::Register("Custom/UI/UIIrisBlur", IrisBlur);
+    Shader::Register("Hidden/MainPaintCanvas", Paint::MainPaintCanvas);
 }
 
 }  // namespace Platform

@@ -86,7 +86,7 @@ bool StampFilter::FilterBody(BrushContext& context) {
     if (!canvas || !config) return true;
     auto texture = config->Texture;
     context.ForEachUncopiedToCanvasPoint(PointKind::Points, [&](BrushPoint& p) {
-        if (texture) canvas->QueueStamp(texture, p.Position, p.Size, p.Color);
+        if (texture) canvas->QueueStamp(texture, p.Position, p.Size, p.Color, p.TileTex);
         p.State = BrushPoint::Status::Copied;
     });
     return true;

@@ -8,6 +8,7 @@
 
 #include "platform/math/Vector.h"
 #include "platform/render/Color.h"
+#include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 
 namespace Tovasi::Canvas {
@@ -24,6 +25,8 @@ struct BrushPoint {
     Platform::Color Color;
     float Size = 0;
     Status State = Status::Uncopied;
+    // The point material's "_TileTex": a texture laid over the back layer that tints the stamp.
+    std::shared_ptr<Platform::Texture2D> TileTex;
 };
 
 enum class PointKind { Points = 1, BasePoints = 2, Both = 3 };

@@ -305,11 +305,12 @@ std::shared_ptr<RenderTexture> CanvasController::PaintTarget() const {
     return nullptr;
 }
 
-void CanvasController::QueueStamp(const std::shared_ptr<Texture2D>& texture, Vector2 pixel, float size, Color color) {
+void CanvasController::QueueStamp(const std::shared_ptr<Texture2D>& texture, Vector2 pixel, float size, Color color,
+                                  const std::shared_ptr<Texture2D>& tile) {
     Canvas::CanvasCameraController* camera = CanvasCameraController.Get();
     if (!camera || !camera->commandBuffer || !texture) return;
     const float aspect = texture->Width() > 0 ? float(texture->Height()) / float(texture->Width()) : 1.0f;
-    camera->commandBuffer->DrawStamp(texture, pixel, {size, size * aspect}, color);
+    camera->commandBuffer->DrawStamp(texture, pixel, {size, size * aspect}, color, tile);
 }
 
 void CanvasController::StoreUndoState() {

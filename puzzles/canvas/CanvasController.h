@@ -82,6 +82,7 @@ public:
     // RemoveAllDrip to clear it.
     void SetDripPool(std::shared_ptr<Puzzles::PaintingDripPool> pool);
     Puzzles::PaintingDripPool* GetDrip() const { return m_dripPool.get(); }
+    bool ExistDripPool() const { return m_dripPool != nullptr; }
     void RecycleDrip(Puzzles::PaintingParticlePlayer* drip);
 
     static constexpr const char* SAVES_FOLDER = "Saves";
@@ -119,8 +120,9 @@ public:
     Platform::Vector2 WorldToTextureUV(Platform::Vector3 world) const;
     // The same in pixels of the texture strokes go to.
     Platform::Vector2 WorldToTexturePixel(Platform::Vector3 world) const;
+    // `tile` (optional) is laid over the whole back layer and multiplies the stamp's colour.
     void QueueStamp(const std::shared_ptr<Platform::Texture2D>& texture, Platform::Vector2 pixel, float size,
-                    Platform::Color color);
+                    Platform::Color color, const std::shared_ptr<Platform::Texture2D>& tile = nullptr);
     // The texture strokes go to now (the clone while one exists).
     std::shared_ptr<Platform::RenderTexture> PaintTarget() const;
     // Stores the undo state of the back layer before a stroke.

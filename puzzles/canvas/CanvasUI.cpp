@@ -88,6 +88,13 @@ void OpenSceneOnClickController::OnPointerClick(PointerEventData&) {
     SceneManager::LoadScene(SceneName);
 }
 
+void PaintingExtensions::SetAlpha(Platform::RawImage* image, float alpha) {
+    if (!image) return;
+    Platform::Color c = image->GetColor();
+    c.a = alpha;
+    image->SetColor(c);
+}
+
 void SplitScreenCameraAspectController::Update() {
     if (Camera* camera = Owner()->GetComponent<Camera>())
         camera->SetAspect(Screen::Height() > 0 ? Screen::Width() * 0.5f / Screen::Height() : 1.0f);
@@ -101,3 +108,4 @@ PLATFORM_REGISTER_COMPONENT(Tovasi::Canvas::DisableToggleGraphicThenOn)
 PLATFORM_REGISTER_COMPONENT(Tovasi::Canvas::FullScreenButtonController)
 PLATFORM_REGISTER_COMPONENT(Tovasi::Canvas::OpenSceneOnClickController)
 PLATFORM_REGISTER_COMPONENT(Tovasi::Canvas::SplitScreenCameraAspectController)
+PLATFORM_REGISTER_COMPONENT(Tovasi::Canvas::AnalyticsWrapper)

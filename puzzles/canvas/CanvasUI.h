@@ -96,4 +96,17 @@ protected:
     void Update() override;
 };
 
+// The canvas kit's analytics stand-in: the game sends its own analytics elsewhere.
+class AnalyticsWrapper : public Platform::Behaviour {
+public:
+    static void CustomEvent(const std::string&, const std::string&) {}
+    template <class V>
+    void Reflect(V&) {}
+};
+
+struct PaintingExtensions {
+    // Keeps the raw image's colour and replaces its alpha; nothing for a missing image.
+    static void SetAlpha(Platform::RawImage* image, float alpha);
+};
+
 }  // namespace Tovasi::Canvas

@@ -32,11 +32,24 @@ void PuzzleManager::Awake() {
     LoadPuzzleInfo();
     if (auto* sub = m_subCanvas.Get()) Platform::SceneManager::DontDestroyOnLoad(sub->Owner());
     InstallTransitionHooks();
+    if (m_paintSetting) PuzzlePaintSettings::Current() = m_paintSetting;
+}
+
+void PuzzleManager::SetPaintSetting(std::shared_ptr<PuzzlePaintSettings> settings) {
+    m_paintSetting = std::move(settings);
+    PuzzlePaintSettings::Current() = m_paintSetting;
+}
+
+const PaintSetting* PuzzleManager::GetPaintTexture(const std::string& key) {
+    PaintTexture texture;
+    texture.Key = key;
+    return texture.Setting();
 }
 
 void PuzzleManager::OnDestroy() {
     SceneSingleton::OnDestroy();
     UnloadAll();
+    if (m_paintSetting && PuzzlePaintSettings::Current() == m_paintSetting) PuzzlePaintSettings::Current() = nullptr;
     if (instance.Raw() == static_cast<const Platform::Behaviour*>(this) || !instance)
         Transitions::PuzzleCanvasHooks::Clear();
 }

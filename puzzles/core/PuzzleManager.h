@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "puzzles/core/PuzzleState.h"
+#include "puzzles/paint/PuzzlePaintSettings.h"
 #include "storydata/records/GameFlowSetting.h"
 #include "storydata/records/StoryTypes.h"
 #include "storydata/settings/PuzzleSetting.h"
@@ -91,6 +92,12 @@ public:
     std::string ActivatedPuzzleKey() const;
     PuzzleBase* ActivavedPuzzleController() const;
 
+    // The painting texture of a key from the registry the manager holds (null, logged, when unknown).
+    static const PaintSetting* GetPaintTexture(const std::string& key);
+    // The registry of painting textures; it becomes the one painting puzzles read.
+    void SetPaintSetting(std::shared_ptr<PuzzlePaintSettings> settings);
+    const std::shared_ptr<PuzzlePaintSettings>& PaintSettings() const { return m_paintSetting; }
+
     Platform::Camera* PuzzleCamera() const { return m_puzzleCamera.Get(); }
     Platform::Canvas* Canvas = nullptr;
     Platform::CanvasScaler* CanvasScaler = nullptr;
@@ -106,6 +113,7 @@ public:
         v("m_puzzleCamera", m_puzzleCamera);
         v("m_puzzleMask", m_puzzleMask);
         v("m_subCanvas", m_subCanvas);
+        Platform::ReflectAssetField(v, "m_paintSetting", m_paintSetting, m_paintSettingPath);
     }
     // For building the puzzle layer in code (tests, tools); scenes author these.
     void SetLayout(Platform::Transform* root, Platform::Camera* camera, Platform::Image* mask,
@@ -130,6 +138,8 @@ private:
     Platform::Ref<Platform::Camera> m_puzzleCamera;
     Platform::Ref<Platform::Image> m_puzzleMask;
     Platform::Ref<Platform::Canvas> m_subCanvas;
+    std::shared_ptr<PuzzlePaintSettings> m_paintSetting;
+    std::string m_paintSettingPath;
 
     bool m_infosBuilt = false;
     std::unordered_map<std::string, PuzzleInfo> m_infos;

@@ -3,6 +3,7 @@
 #include "platform/core/Time.h"
 #include "platform/random/Random.h"
 #include "puzzles/canvas/CanvasController.h"
+#include "puzzles/canvas/LineConfig.h"
 #include "puzzles/canvas/PageConfig.h"
 #include "puzzles/coverage/PuzzlePaintHelper.h"
 #include "puzzles/paint/PaintingDripPool.h"
@@ -13,6 +14,8 @@ namespace {
 
 const bool s_registered = [] {
     Canvas::Brush::RegisterFilter("RandomInkFlood", [] { return std::make_unique<RandomInkFlood>(); });
+    Canvas::Brush::RegisterFilter("BindTileTexToLineConfigSubTex",
+                                  [] { return std::make_unique<BindTileTexToLineConfigSubTex>(); });
     return true;
 }();
 
@@ -39,6 +42,13 @@ bool RandomInkFlood::FilterBody(Canvas::BrushContext& context) {
     } else {
         timeCount += Platform::Time::DeltaTime();
     }
+    return true;
+}
+
+bool BindTileTexToLineConfigSubTex::FilterBody(Canvas::BrushContext& context) {
+    (void)s_registered;
+    std::shared_ptr<Platform::Texture2D> tile = context.Config ? context.Config->SubTexture : nullptr;
+    context.ForEachUncopiedToCanvasPoint(PointType, [&](Canvas::BrushPoint& p) { p.TileTex = tile; });
     return true;
 }
 

@@ -22,6 +22,16 @@ public:
     bool PlayFlood(Canvas::BrushContext& context, const Canvas::BrushPoint& point);
 };
 
+// Gives every point not yet on the canvas the line's sub-texture as its tile texture ("_TileTex"),
+// so the stamps of the line carry its grain. Registered as "BindTileTexToLineConfigSubTex".
+class BindTileTexToLineConfigSubTex : public Canvas::FilterWithNextNode {
+public:
+    static constexpr const char* TILE_TEX = "_TileTex";
+    Canvas::PointKind PointType = Canvas::PointKind::Both;
+
+    bool FilterBody(Canvas::BrushContext& context) override;
+};
+
 // The world position of a back-layer pixel of the canvas.
 Platform::Vector3 CanvasPixelToWorld(const Canvas::CanvasController& canvas, Platform::Vector2 pixel);
 

@@ -14,6 +14,11 @@ std::shared_ptr<Platform::Texture2D> PaintSetting::LoadTexture() const {
 
 std::shared_ptr<PuzzlePaintSettings>& PuzzlePaintSettings::Current() {
     static std::shared_ptr<PuzzlePaintSettings> current;
+    static const bool registered = [] {
+        Platform::RegisterReset([] { current = nullptr; });
+        return true;
+    }();
+    (void)registered;
     return current;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "puzzles/core/PuzzleHooks.h"
 #include "puzzles/core/PuzzleManager.h"
+#include "scenes/controllers/CameraController.h"
 #include "scenes/npc/NPCHandler.h"
 #include "scenes/npc/NPCManager.h"
 #include "services/audio/AudioEvent.h"
@@ -51,10 +52,19 @@ using Platform::Engine;
 
 constexpr float DT = 0.05f;
 
-// The click bit is the camera move's own (its drag bit is shared with the camera lock).
-bool CameraMoveLocked() {
-    return (static_cast<int>(Inputs::InputManager::I()->GetLockType()) & static_cast<int>(LockType::Click)) != 0;
+// The camera lock of a running puzzle or cut-scene, held whole or not at all (other owners, such as
+// a puzzle's block mask, hold other bits).
+int CameraBits() {
+    return static_cast<int>(Inputs::InputManager::I()->GetLockType()) & static_cast<int>(LockType::CameraRotate);
 }
+bool CameraLocked() { return CameraBits() == static_cast<int>(LockType::CameraRotate); }
+bool CameraFree() { return CameraBits() == 0; }
+// Where the look-around camera faces.
+Platform::Vector3 Facing() {
+    auto* camera = Controllers::CameraController::I();
+    return camera ? camera->GetTransform()->Forward() : Platform::Vector3{};
+}
+bool Turned(Platform::Vector3 from) { return (Facing() - from).SqrMagnitude() > 1e-6f; }
 
 std::vector<std::string>& Played() {
     static std::vector<std::string> played;
@@ -73,6 +83,7 @@ protected:
         DataFolderTest::SetUp();
         Played().clear();
         said.clear();
+        gameOvers = 0;
         Platform::Resources::SetContentRoot(TOVASI_SOURCE_DIR "/content/demo");
         Platform::Screen::SetResolution(64, 36);
         Platform::Time::SetSteadyClock([this] { return m_now; });
@@ -135,11 +146,20 @@ protected:
         Platform::JsonUtility::FromJsonOverwrite(R"({"Infos":[)" + infos + "]}", *table);
         puzzles->Init(Chapter::Ch1, true);
         main = Platform::SceneObject::Create("_Main")->AddComponent<Main>();
+        // The driver's own start-up (services, saves, title menu) runs first; then the story is
+        // put where the test wants it, unlocked, with the title menu's back key gone.
+        Seconds(1);
         GameFlowManager& flows = main->FlowManager();
         if (!flows.Flow(FlowMode::Ingame)) flows.Add(FlowMode::Ingame, table);
         flows.Mode = FlowMode::Ingame;
+        flows.IsLock = false;
         flows.Init(FlowMode::Ingame, std::make_shared<FlowData>(Chapter::Ch1, 1));
+        Inputs::InputManager::I()->UnLock();
+        Inputs::BackController::I()->Unregister(BackPriority::Menu);
+        main->Timer().Stop();
         main->AddEventListener();
+        flows.Current()->GameOverEvent.push_back([this] { ++gameOvers; });
+        said.clear();
     }
 
     static void Raise(ActionType type, const std::string& value = "") { DomainEvents::Raise(ActionEvent(type, value)); }
@@ -192,6 +212,7 @@ protected:
     Puzzles::PuzzleManager* puzzles = nullptr;
     Main* main = nullptr;
     std::vector<std::string> said;
+    int gameOvers = 0;
 
 private:
     int64_t m_now = 1'000'000;
@@ -287,14 +308,12 @@ TEST_F(MainDispatchTest, PuzzleStartWithATransitionKeyFadesInWithoutMovingTheCam
     Raise(ActionType::Hint_CurrentFlow, "30");
     Tapped("Painter");
     Raise(ActionType::Puzzle_Start, "Room/Bell");
-    EXPECT_EQ(Lock(), LockType::CameraRotate);
+    EXPECT_TRUE(CameraLocked());
     EXPECT_EQ(main->FlowManager().CurrentStep()->GameFlowId.Id, 10101);
-    bool moved = false;
-    ASSERT_TRUE(StepUntil([&] {
-        moved |= CameraMoveLocked();
-        return Shown("Room/Bell");
-    }));
-    EXPECT_FALSE(moved);
+    const Platform::Vector3 facing = Facing();
+    ASSERT_TRUE(StepUntil([&] { return Shown("Room/Bell"); }));
+    Seconds(1);
+    EXPECT_FALSE(Turned(facing));
     EXPECT_EQ(NPCs::NPCManager::I()->GetAndClearPrevClickNPC(), nullptr);  // taken and cleared
     EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Pause);
     EXPECT_EQ(ingame->Notebook->State(), NotebookState::Hidden);
@@ -306,15 +325,16 @@ TEST_F(MainDispatchTest, PuzzleStartWithATappedCharacterTurnsTheCameraFirst) {
     PuzzleTable(BELL);
     Story(R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell"})");
     Tapped("Painter")->GetTransform()->SetPosition({10, 0, 10});
+    const Platform::Vector3 facing = Facing();
     Raise(ActionType::Puzzle_Start, "Room/Bell");
-    bool moved = false;
+    bool clickLocked = false;
     ASSERT_TRUE(StepUntil([&] {
-        moved |= CameraMoveLocked();
-        return moved && !CameraMoveLocked();
+        clickLocked |= Inputs::InputManager::I()->IsLocked(LockType::Click);
+        return Turned(facing);
     }));
-    Seconds(1);
+    EXPECT_TRUE(clickLocked);
+    Seconds(2);
     EXPECT_TRUE(Shown("Room/Bell"));
-    EXPECT_FALSE(CameraMoveLocked());
 }
 
 // Neither a key nor a tapped character: logged, the puzzle stays hidden, and the player gets the
@@ -329,7 +349,7 @@ TEST_F(MainDispatchTest, PuzzleStartWithNeitherKeyNorCharacterGivesTheCameraBack
     ASSERT_TRUE(StepUntil([&] { return log.Contains("Undefined Puzzle Start", Platform::LogLevel::Error); }, 3));
     Seconds(1);
     EXPECT_FALSE(Shown("Room/Bell"));
-    EXPECT_EQ(Lock(), LockType::None);
+    EXPECT_TRUE(CameraFree());
     EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
     EXPECT_TRUE(IsCurrent(10102));
     EXPECT_FALSE(Passed(10101));
@@ -348,7 +368,7 @@ TEST_F(MainDispatchTest, PendingKeepsTheGroupAndSkipLeavesItUncompleted) {
     EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Pause);
 
     Raise(ActionType::Puzzle_Pending, "Room/Bell");
-    EXPECT_EQ(Lock(), LockType::None);
+    EXPECT_TRUE(CameraFree());
     EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
     Seconds(1.5);
     EXPECT_FALSE(Shown("Room/Bell"));
@@ -371,23 +391,26 @@ TEST_F(MainDispatchTest, PuzzleEndCompletesByWhatComesNext) {
         const char* name;
         const char* table;
         bool completesAtOnce;
+        bool endsStory;
     } cases[] = {
         {"same chapter, no transition",
          R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick"},
-            {"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true})",
-         true},
+            {"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true},
+            {"GameFlowId":{"Id":10301},"Type":20,"Value":"Room/Other"})",
+         true, false},
         {"same chapter, transition",
          R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick","TransitionExit":"Quick"},
-            {"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true,"IsTransition":true})",
-         true},
+            {"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true,"IsTransition":true},
+            {"GameFlowId":{"Id":10301},"Type":20,"Value":"Room/Other"})",
+         true, false},
         {"other chapter",
          R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick"},
-            {"GameFlowId":{"Id":20101},"Type":3,"Value":"Q","IsAuto":true})",
-         false},
+            {"GameFlowId":{"Id":20101},"Type":20,"Value":"Room/Other"})",
+         false, false},
         // The story's last puzzle: nothing follows, the puzzle is put away and the story ends.
         {"no next target",
          R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick"})",
-         true},
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,15 +422,18 @@ TEST_F(MainDispatchTest, PuzzleEndCompletesByWhatComesNext) {
         Raise(ActionType::Puzzle_Start, "Room/Bell");
         ASSERT_TRUE(StepUntil([&] { return Shown("Room/Bell"); }));
         Raise(ActionType::Puzzle_End, "Room/Bell");
-        EXPECT_EQ(Lock(), LockType::None);
+        EXPECT_TRUE(CameraFree());
         EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
         EXPECT_TRUE(puzzles->IsPassPuzzle("Room/Bell"));
-        EXPECT_EQ(Moved(), c.completesAtOnce);
+        if (c.endsStory) {
+            EXPECT_EQ(gameOvers, 1);
+        } else {
+            EXPECT_EQ(Moved(), c.completesAtOnce);
+        }
         Seconds(1.5);
         EXPECT_FALSE(Shown("Room/Bell"));
-        EXPECT_TRUE(Moved());
+        if (!c.endsStory) EXPECT_TRUE(Moved());
     }
-    EXPECT_TRUE(main->FlowManager().Current()->IsGameOver());
 }
 
 // A puzzle opened 20 s into a 30 s hint delay and solved a minute later: the hint comes 30 s after
@@ -478,7 +504,7 @@ TEST_F(MainDispatchTest, PigmentInsertionPlaysTheCutSceneAndRecordsThePigmentFir
     EXPECT_EQ(Said("Cinema_Pigment Yellow"), 1);
     EXPECT_EQ(Said("Cinema_End Pigment_Yellow"), 0);
     EXPECT_FALSE(Inputs::BackController::I()->IsRegistered(BackPriority::Cinema));
-    EXPECT_EQ(Lock(), LockType::CameraRotate);
+    EXPECT_TRUE(CameraLocked());
 
     Raise(ActionType::Puzzle_Pending, "Room/Bell");
     Seconds(1.5);
@@ -507,13 +533,13 @@ TEST_F(MainDispatchTest, TheBackKeyIsSwallowedDuringACutScene) {
     int asked = 0;
     Inputs::BackController::I()->Register(BackPriority::Panoramic, [&] { ++asked; });
     Raise(ActionType::Cinema_Start, "Pigment_Yellow");
-    EXPECT_EQ(Lock(), LockType::CameraRotate);
+    EXPECT_TRUE(CameraLocked());
     Frames(2);
     Platform::Input::TapKey(Platform::KeyCode::Escape);
     Frames(2);
     EXPECT_EQ(asked, 0);
     ASSERT_TRUE(StepUntil([&] { return Said("Cinema_End Pigment_Yellow") == 1; }, 10));
-    EXPECT_EQ(Lock(), LockType::None);
+    EXPECT_TRUE(CameraFree());
     EXPECT_TRUE(Moved());
     Platform::Input::TapKey(Platform::KeyCode::Escape);
     Frames(2);
@@ -530,7 +556,7 @@ TEST_F(MainDispatchTest, ChapterTitleAndQuotePlayAndCompleteThemselves) {
     ASSERT_TRUE(StepUntil([&] { return Said("ChapterTitle_End Ch1") == 1; }));
     EXPECT_EQ(Said("Quote_Start Quote/Ch2/Street"), 1);
     ASSERT_TRUE(StepUntil([&] { return Said("Quote_End Quote/Ch2/Street") == 1; }));
-    EXPECT_TRUE(main->FlowManager().Current()->IsGameOver());
+    EXPECT_EQ(gameOvers, 1);
 }
 
 // Reading the current target while the story has none is logged; nothing breaks.
@@ -543,7 +569,7 @@ TEST_F(MainDispatchTest, ActionsWithoutACurrentStepAreLoggedAndSkipped) {
     Raise(ActionType::Puzzle_End, "Room/Bell");
     Seconds(1);
     EXPECT_GE(log.Count("while the story has no current step", Platform::LogLevel::Warning), 3);
-    EXPECT_EQ(Lock(), LockType::None);
+    EXPECT_TRUE(CameraFree());
 }
 
 // Music triggers fire the matching sound events of every current group, in order; a scene's
