@@ -196,7 +196,18 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
         return true;
     });
     // The main scene: the driver starts the game from there (common UI, version gate, logo, menu).
-    if (!m_options.Scene.empty()) AddScene(m_options.Scene);
+    if (!m_options.Scene.empty()) {
+        // The game starts in it, as a launched game does: loaded alone and active, so scenes
+        // opened later know the main scene is there.
+        const std::string scene = m_options.Scene;
+        AddStep("Scene " + scene, [scene](Player& p) {
+            Platform::Scene* loaded = Platform::SceneManager::LoadScene(scene, Platform::LoadSceneMode::Single);
+            if (!loaded) return false;
+            Platform::SceneManager::SetActiveScene(loaded);
+            p.m_scenes.push_back(scene);
+            return true;
+        });
+    }
     AddStep("Views", [](Player& p) {
         // The screen's stack of views, and the demo's UI panel shown on it.
         auto views = Platform::Resources::Load<Platform::Prefab>("Views/Views");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds the player and plays the demo content:  bash scripts/play.sh [tovasi play options]
+# Sets up, builds the player and plays the demo walkthrough:  bash scripts/play.sh [tovasi play options]
 # The build dir is $BUILD_DIR or "build" in the repository.
 set -euo pipefail
 
@@ -8,4 +8,6 @@ BUILD_DIR="${BUILD_DIR:-build}"
 [[ "$BUILD_DIR" = /* ]] || BUILD_DIR="$ROOT/$BUILD_DIR"
 
 bash "$ROOT/scripts/setup.sh" --build-dir "$BUILD_DIR" --target tovasi
-exec "$BUILD_DIR/tovasi" play --content "$ROOT/content/demo" "$@"
+# The walkthrough script needs about 50 game seconds; options given here come after and win.
+exec "$BUILD_DIR/tovasi" play --content "$ROOT/content/demo" --script "$ROOT/content/demo/Scripts/walkthrough.txt" \
+    --seconds 50 "$@"

@@ -92,7 +92,14 @@ void Main::Awake() {
     Platform::Screen::SetSleepTimeout(Platform::Screen::NeverSleep);
     m_flowManager.Add(FlowMode::Ingame, SettingManager::I()->IngameFlowSetting());
     m_flowManager.Add(FlowMode::DLC, SettingManager::I()->DLCFlowSetting());
-    if (auto* ui = UI::UIManager::I()) ui->LoadCommon([this] { InitCommon(); });
+    // The start-up runs once a run: a driver that wakes where the common UI already stands (brought
+    // in after the game started) takes over the game as it is.
+    auto* ui = UI::UIManager::I();
+    Platform::Ref<Main> self(this);
+    if (ui && !ui->CommonUI)
+        ui->LoadCommon([self] {
+            if (self) self->InitCommon();
+        });
     m_buildSetting = SettingManager::I()->Debugger()->GetBuildSetting();
     InstallHooks();
 }
@@ -110,29 +117,6 @@ void Main::InstallHooks() {
         } else if (onCancel) {
             onCancel();
         }
-    };
-    PuzzleHooks::ShowBlockMask = [](Callback onClick) {
-        auto* ui = UI::UIManager::I();
-        if (ui && ui->Ingame) ui->Ingame->ShowBlockMask(std::move(onClick));
-    };
-    PuzzleHooks::HiddenBlockMask = [] {
-        auto* ui = UI::UIManager::I();
-        if (ui && ui->Ingame) ui->Ingame->HiddenBlockMask();
-    };
-    PuzzleHooks::EaseBlackMask = [](bool isShow, float time, Callback onCompleted) {
-        if (auto* mask = IngameMask()) {
-            mask->OnEaseBlack(isShow, time, 0, Platform::Ease::Linear, std::move(onCompleted));
-        } else if (onCompleted) {
-            onCompleted();
-        }
-    };
-    PuzzleHooks::ShowBackButton = [](Callback onClick) {
-        auto* ui = UI::UIManager::I();
-        if (auto* back = ui && ui->Ingame ? ui->Ingame->Back() : nullptr) back->Show(std::move(onClick));
-    };
-    PuzzleHooks::HideBackButton = [] {
-        auto* ui = UI::UIManager::I();
-        if (auto* back = ui && ui->Ingame ? ui->Ingame->Back() : nullptr) back->Hidden();
     };
     PuzzleHooks::AddItem = [](const std::vector<std::string>& keys, Callback onClose) {
         if (auto* notebook = Notebook()) {
@@ -167,7 +151,10 @@ void Main::InstallHooks() {
     };
     panoramic.IsDriverAlive = [] { return Driver() != nullptr; };
     panoramic.GoHome = PuzzleHooks::GoHome;
-    panoramic.EnsureMainScene = [] { MainScene::Init(); };
+    // The driver lives in the main scene: while it exists, that scene is there.
+    panoramic.EnsureMainScene = [] {
+        if (!Driver()) MainScene::Init();
+    };
     panoramic.ShowUI = [](bool show) {
         auto* ui = UI::UIManager::I();
         if (ui && ui->Ingame) ui->Ingame->ShowUI(show);
@@ -709,8 +696,11 @@ void Main::ShowReview() {
     dialog->All(
         Text(m_dialogReview),
         [this, dialog] {
-            dialog->Hidden(true);
-            if (m_review) m_review->StartRoutine(m_review->Review_Android());
+            // The store flow starts once the question has faded: a dialog asked for while the
+            // panel fades is dropped, and the store's error must be seen.
+            dialog->Hidden(true, [this] {
+                if (m_review) m_review->StartRoutine(m_review->Review_Android());
+            });
         },
         [dialog] { dialog->Hidden(true); });
 }

@@ -14,6 +14,7 @@
 #include "services/loading/LoadManager.h"
 #include "storydata/events/LogReporter.h"
 #include "storydata/save/DeviceCacher.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace {
 
@@ -162,6 +163,11 @@ TEST_F(PlayerTest, LoadTimingLinesNameTheChapterOfTheStoryPlayed) {
         App::Player player(options);
         player.AddStep("Load", [before](App::Player&) {
             if (before) before();
+            // A development build that asks for the log report keeps recording after start-up.
+            DebuggerSetting* debugger = SettingManager::I()->Debugger();
+            debugger->IsUsingDebuggerSetting = true;
+            debugger->IsShowLogReport = true;
+            debugger->GetBuildSetting()->Environment = BuildEnvironment::Develop;
             LogReporter::SetIsRecord(true);
             LoadManager::I()->Load<Platform::Prefab>("Views/ViewPanel", nullptr);
             return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,16 +72,64 @@ protected:
 
 const std::string WALKTHROUGH = Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt";
 
+// The walkthrough from a new game as far as the demo story is played by taps today (it waits
+// for the painter to answer), then a second run that taps continue and resumes from the save.
 TEST_F(WalkthroughTest, PlaysTheDemoStoryAndResumesFromItsSave) {
     Result first = Play(WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS);
     ASSERT_EQ(first.code, 0) << first.err << first.out;
-    const std::vector<std::string> lines = Lines(first.out, {"menu: ", "story: ", "chapter: ", "device: "});
-    const std::vector<std::string> expected = {
-        "menu: PressToStart",
-        "menu: Option",
-    };
+    const std::vector<std::string> prefixes = {"menu: ", "story: ", "chapter: ", "device: ", "story position: "};
     std::string missing;
-    EXPECT_TRUE(InOrder(lines, expected, missing)) << "missing: " << missing << "\n" << first.out;
+    EXPECT_TRUE(InOrder(Lines(first.out, prefixes),
+                        {
+                            "story position: Ingame: chapter 1 step 1 (0 passed); DLC: chapter 7 step 1 (0 passed)",
+                            "menu: PressToStart",
+                            "menu: Option",
+                            "story: ChapterTitle_Start Ch1",
+                            "story: ChapterTitle_End Ch1",
+                            "story: Cinema_Start Ch1_Opening",
+                            "story: Cinema_End Ch1_Opening",
+                            "story: OS_Lower Ch1_OS_01",
+                            "story: ShowLetterBox",
+                            "story: Panoramic_Enter_GameFlow Room",
+                            "story: Transfer_Start Room_LookAtPainter",
+                            "story: OS_Lower Ch1_OS_03",
+                            "story: OS_Lower Ch1_OS_04",
+                            "story: Transfer_End Room_LookAtPainter",
+                            "story: HideLetterBox",
+                            "story: LookAtNPC Room/Painter",
+                        },
+                        missing))
+        << "missing: " << missing << "\n"
+        << first.out;
+
+    // Continue resumes the saved position: the passed groups are replayed, not played again.
+    const std::string resume = (dir / "continue.txt").string();
+    std::ofstream(resume) << "wait 14\ntap @TapToStart\nwait 1.5\ntap @Continue\nwait 10\n";
+    Result second = Play(resume, 30);
+    ASSERT_EQ(second.code, 0) << second.err << second.out;
+    const std::vector<std::string> lines = Lines(second.out, prefixes);
+    ASSERT_FALSE(lines.empty()) << second.out;
+    EXPECT_NE(lines[0], "story position: Ingame: chapter 1 step 1 (0 passed); DLC: chapter 7 step 1 (0 passed)")
+        << second.out;
+    EXPECT_TRUE(InOrder(lines, {"menu: PressToStart", "menu: Option"}, missing)) << "missing: " << missing;
+    // The game is entered where the save stands, in a panoramic scene.
+    EXPECT_NE(second.out.find("story: Panoramic_Enter_GameFlow "), std::string::npos) << second.out;
+    for (const char* again : {"story: ChapterTitle_Start Ch1", "story: Cinema_Start Ch1_Opening",
+                              "story: Transfer_Start Room_LookAtPainter"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), again), 0) << again << "\n" << second.out;
+}
+
+// The menu's quit entry asks first; the confirmation is a device request, and it ends the play.
+TEST_F(WalkthroughTest, QuittingFromTheMenuEndsThePlay) {
+    const std::string quit = (dir / "quit.txt").string();
+    std::ofstream(quit) << "wait 14\ntap @TapToStart\nwait 1.5\ntap @Quit\nwait 1\ntap @Confirm\nwait 2\n";
+    Result r = Play(quit, 60);
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::string missing;
+    EXPECT_TRUE(InOrder(Lines(r.out, {"menu: ", "device: "}), {"menu: Option", "device: Quit"}, missing))
+        << "missing: " << missing << "\n"
+        << r.out;
+    EXPECT_EQ(r.out.find("frames stepped: 3600 "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../../ui/UITestSupport.h"
 #include "online/OnlineReport.h"
+#include "online/review/ReviewController.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/device/Screen.h"
@@ -172,6 +173,8 @@ struct MainTestAccess {
         main.FetchConfigsCompleted();
     }
     static void GameOver(Main& main, FlowMode mode) { main.GameOver(mode); }
+    static void SetReview(Main& main, Review::ReviewController* review) { main.m_review = review; }
+    static void ShowReview(Main& main) { main.ShowReview(); }
 };
 }  // namespace Tovasi::GameFlow
 
@@ -357,6 +360,58 @@ TEST_F(MainMenuTest, GoHomeAndEnterHome) {
     ASSERT_TRUE(Menu());
     EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
     EXPECT_TRUE(main->FlowManager().IsLock);
+}
+
+// The end of a story records its last chapter, erases both stories' progress and brings the menu
+// back: after the main story through the ending and with the review question, after the second
+// story straight away and without it.
+TEST_F(MainMenuTest, StoryEndsBackAtTheMenu) {
+    for (FlowMode mode : {FlowMode::Ingame, FlowMode::DLC}) {
+        SCOPED_TRACE(Platform::EnumToString(mode));
+        SetUp();
+        StartAtMenu();
+        main->m_dialogReview = "Dialog/Review";
+        if (mode == FlowMode::Ingame)
+            main->IngameStart_NewChapter(Chapter::Ch2, 0);
+        else
+            main->TriggerDLCStart(0, {});
+        // Into the game: the loading screen, the replay and the first group, the menu unloaded.
+        Step(8);
+        ASSERT_TRUE(ui->Ingame);
+        ASSERT_EQ(main->CurrentMode(), mode);
+        MainTestAccess::GameOver(*main, mode);
+        EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData()->IsNewGame(FlowMode::Ingame));
+        EXPECT_TRUE(DeviceCacher::GetBranchData(FlowMode::DLC).FlowData()->IsNewGame(FlowMode::DLC));
+        EXPECT_EQ(main->CurrentMode(), FlowMode::Ingame);
+        if (mode == FlowMode::Ingame)
+            EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapter, Chapter::Ch2);
+        else
+            EXPECT_EQ(DeviceCacher::GetDeviceData().PassChapterDLC, Chapter::DLC1);
+        Step(150);
+        EXPECT_FALSE(ui->Ingame);
+        ASSERT_TRUE(Menu());
+        EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
+        EXPECT_EQ(Message(), mode == FlowMode::Ingame ? English("Dialog/Review") : std::string());
+        TearDown();
+    }
+}
+
+// The review question: confirming asks the store for its review flow; a store error is shown.
+TEST_F(MainMenuTest, ReviewAsksTheStoreAndShowsItsError) {
+    StartAtMenu();
+    main->m_dialogReview = "Dialog/Review";
+    MainTestAccess::SetReview(*main, main->Owner()->AddComponent<Review::ReviewController>());
+    auto* recorder = Platform::DeviceServices::Recorder();
+    ASSERT_TRUE(recorder);
+    recorder->ReviewError = "The store is not available";
+    MainTestAccess::ShowReview(*main);
+    Step(0.5f);
+    EXPECT_EQ(Message(), English("Dialog/Review"));
+    dialog->TriggerConfirm();
+    Step(1.5f);
+    ASSERT_EQ(recorder->Calls().size(), 1u);
+    EXPECT_EQ(recorder->Calls()[0].Kind, "Review");
+    EXPECT_EQ(Message(), "The store is not available");
 }
 
 // Quitting asks first; only the confirmation quits.
