@@ -17,6 +17,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/resources/Resources.h"
+#include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
 #include "services/input/InputManager.h"
 #include "services/views/ViewManager.h"
@@ -316,6 +317,7 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         Platform::InputScript commands;
         std::string error;
         Platform::InputScript::Load(m_options.Script, commands, error);
+        script.SetResolver(&Controllers::ResolveThroughPanoramicCamera);
         script.onCommand = [&scriptLine](const Platform::ScriptCommand& c) { scriptLine = c.line; };
         script.Play(std::move(commands));
     }

@@ -51,6 +51,7 @@ ViewManager* EnsureViews() {
     if (vm) vm->Init();
     return vm;
 }
+}  // namespace
 
 // Named scene objects are placed through the panoramic camera; UI rects as the script player does.
 bool ResolveThroughPanoramicCamera(const std::string& path, Platform::Vector2& screen) {
@@ -64,7 +65,6 @@ bool ResolveThroughPanoramicCamera(const std::string& path, Platform::Vector2& s
     screen = {p.x, p.y};
     return true;
 }
-}  // namespace
 
 void ClickReporter::OnClick() {
     ++m_clicks;

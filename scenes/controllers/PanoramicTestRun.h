@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/math/Vector.h"
 #include "services/input/IClickable.h"
 
 namespace Tovasi::Controllers {
@@ -22,6 +23,10 @@ public:
 private:
     int m_clicks = 0;
 };
+
+// Where a script's "@Path" point lies on the screen: scene objects through the panoramic
+// camera, UI rects as the script player places them.
+bool ResolveThroughPanoramicCamera(const std::string& path, Platform::Vector2& screen);
 
 // Loads the panoramic test scene, plays the input script at `scriptPath` to its end and
 // writes each click and the camera's orientation after each command to `out`.
