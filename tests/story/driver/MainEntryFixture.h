@@ -98,8 +98,7 @@ protected:
         if (!flows.Flow(Tovasi::GameFlow::FlowMode::Ingame))
             flows.Add(Tovasi::GameFlow::FlowMode::Ingame, Tovasi::SettingManager::I()->IngameFlowSetting());
         flows.Mode = Tovasi::GameFlow::FlowMode::Ingame;
-        flows.Init(Tovasi::GameFlow::FlowMode::Ingame,
-                   std::make_shared<Tovasi::GameFlow::FlowData>(chapter, step));
+        flows.Init(Tovasi::GameFlow::FlowMode::Ingame, std::make_shared<Tovasi::GameFlow::FlowData>(chapter, step));
     }
     // Makes `key` current at once and lets its scene stand.
     void Stand(const std::string& key) {
