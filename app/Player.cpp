@@ -12,18 +12,23 @@
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Application.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/device/KeyValueStore.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/resources/Resources.h"
-#include "scenes/controllers/PanoramicTestRun.h"
 #include "services/audio/AudioStartup.h"
 #include "services/input/InputManager.h"
-#include "services/loading/LoadManager.h"
 #include "services/views/ViewManager.h"
+#include "storydata/events/DomainEvents.h"
 #include "storydata/events/UpdateManager.h"
+#include "storydata/records/ActionEvent.h"
 #include "storydata/save/DeviceCacher.h"
+#include "storydata/save/FileBaseDeviceCache.h"
 #include "storydata/save/SaveSession.h"
 #include "storydata/settings/SettingManager.h"
+#include "ui/menu/MenuHandler.h"
+#include "ui/root/UIManager.h"
 
 namespace Tovasi::App {
 
@@ -59,6 +64,94 @@ std::string Join(const std::vector<std::string>& items) {
     return s;
 }
 
+// What the player prints while the game runs: each page the title menu shows, each story event
+// raised on the bus, and each request made of the device (addresses, review, quit).
+class PlayWatch : public Platform::Trackable {
+public:
+    explicit PlayWatch(std::ostream& out) : m_out(out) {
+        m_listener = DomainListener<GameFlow::ActionEvent>::Lambda(
+            [this](const GameFlow::ActionEvent& e) {
+                m_out << "story: " << Platform::EnumToString(e.Type) << (e.Value.empty() ? "" : " " + e.Value) << "\n";
+            },
+            this);
+        DomainEvents::Register(m_listener);
+        m_chapterListener = DomainListener<GameFlow::ChapterChangeEvent>::Lambda(
+            [this](const GameFlow::ChapterChangeEvent& e) {
+                m_out << "chapter: " << Platform::EnumToString(e.NextChapter) << " | " << SaveOnDisk() << "\n";
+            },
+            this);
+        DomainEvents::Register(m_chapterListener);
+        if (auto* recorder = Platform::DeviceServices::Recorder())
+            recorder->Listener = [this](const Platform::DeviceCall& call) {
+                m_out << "device: " << call.Kind << (call.Detail.empty() ? "" : " " + call.Detail) << "\n";
+            };
+    }
+    ~PlayWatch() {
+        DomainEvents::Unregister(m_listener);
+        DomainEvents::Unregister(m_chapterListener);
+        if (auto* recorder = Platform::DeviceServices::Recorder()) recorder->Listener = nullptr;
+    }
+    PlayWatch(const PlayWatch&) = delete;
+    PlayWatch& operator=(const PlayWatch&) = delete;
+
+    // Once a frame: the menu's page, when it is shown and has changed.
+    void Poll() {
+        auto* ui = UI::UIManager::HasCreated() ? UI::UIManager::I() : nullptr;
+        UI::OutgameUI* outgame = ui ? ui->Outgame.Get() : nullptr;
+        Platform::SceneObject* object = outgame ? outgame->Menu() : nullptr;
+        auto* menu = object && object->ActiveInHierarchy() ? object->GetComponent<UI::MenuHandler>() : nullptr;
+        const int page = menu ? static_cast<int>(menu->State()) : -1;
+        if (page == m_page) return;
+        m_page = page;
+        if (menu) m_out << "menu: " << PageName(menu->State()) << "\n";
+    }
+
+    // The progress as the save file on disk holds it now (read afresh, not from memory).
+    static std::string SaveOnDisk() {
+        using namespace GameFlow;
+        const std::string path =
+            (fs::path(Platform::Application::PersistentDataPath()) / Platform::KeyValueStore::FILE_NAME).string();
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return "save on disk: none";
+        Platform::KeyValueStore store(path, FileBaseDeviceCache::Codeword());
+        auto flow = FileBaseDeviceCache::Decode<FlowData>(store.GetString(DeviceCacher::FLOW_DATA, ""));
+        auto device = FileBaseDeviceCache::Decode<DeviceData>(store.GetString(DeviceCacher::DEVICE_DATA, ""));
+        std::string line = "save on disk: ";
+        line += flow ? "Ingame chapter " + std::to_string(static_cast<int>(flow->Chapter)) + " step " +
+                           std::to_string(flow->Step) + " (" + std::to_string(flow->PassGroups.size()) + " passed)"
+                     : "Ingame none";
+        line += ", passed chapter ";
+        line += device ? Platform::EnumToString(device->PassChapter) : "none";
+        return line;
+    }
+
+private:
+    static const char* PageName(UI::MenuHandler::MenuState state) {
+        using S = UI::MenuHandler::MenuState;
+        switch (state) {
+            case S::PressToStart:
+                return "PressToStart";
+            case S::Option:
+                return "Option";
+            case S::Chapter:
+                return "Chapter";
+            case S::Setting:
+                return "Setting";
+            case S::Language:
+                return "Language";
+            case S::About:
+                return "About";
+            default:
+                return "Unknown";
+        }
+    }
+
+    std::ostream& m_out;
+    DomainListener<GameFlow::ActionEvent> m_listener;
+    DomainListener<GameFlow::ChapterChangeEvent> m_chapterListener;
+    int m_page = -1;
+};
+
 }  // namespace
 
 std::string DefaultContentFolder() {
@@ -83,6 +176,15 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
     AddStep("Settings", [](Player& p) {
         std::vector<std::string> failed = SettingManager::I()->LoadAll();
         p.Report("settings unreadable: " + Join(failed));
+        // The build environment the run pretends to be (the version gate and the release
+        // forcing of the debug switches follow it).
+        if (!p.Options().Env.empty()) {
+            BuildSetting* build = SettingManager::I()->Debugger()->GetBuildSetting();
+            if (!Platform::EnumParse(p.Options().Env, build->Environment)) {
+                p.Report("build: unknown environment '" + p.Options().Env + "', keeping " +
+                         Platform::EnumToString(build->Environment));
+            }
+        }
         return true;
     });
     AddStep("Save", [](Player& p) {
@@ -91,16 +193,10 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
                  position.SaveFile);
         if (!position.MovedAside.empty()) p.Report("save: unreadable file moved to " + position.MovedAside);
         p.Report("story position: " + position.Describe());
-        // The story mode the game starts in follows the saved progress (the second story only
-        // when the main one is new and it is not); loads name that mode's chapter as it is now.
-        using GameFlow::FlowMode;
-        FlowMode mode = position.Ingame.IsNewGame(FlowMode::Ingame) && !position.DLC.IsNewGame(FlowMode::DLC)
-                            ? FlowMode::DLC
-                            : FlowMode::Ingame;
-        LoadManager::CurrentChapter = [mode] { return GameFlow::DeviceCacher::GetChapter(mode); };
         return true;
     });
-    AddScene("Main");
+    // The main scene: the driver starts the game from there (common UI, version gate, logo, menu).
+    if (!m_options.Scene.empty()) AddScene(m_options.Scene);
     AddStep("Views", [](Player& p) {
         // The screen's stack of views, and the demo's UI panel shown on it.
         auto views = Platform::Resources::Load<Platform::Prefab>("Views/Views");
@@ -202,9 +298,21 @@ int Player::Run(std::ostream& out, std::ostream& err) {
 
     const long frames = std::lround(m_options.Seconds * m_options.Fps);
     const float dt = 1.0f / m_options.Fps;
+    PlayWatch watch(out);
+    Platform::InputScriptPlayer script;
+    int scriptLine = 0;
+    if (!m_options.Script.empty()) {
+        Platform::InputScript commands;
+        std::string error;
+        Platform::InputScript::Load(m_options.Script, commands, error);
+        script.onCommand = [&scriptLine](const Platform::ScriptCommand& c) { scriptLine = c.line; };
+        script.Play(std::move(commands));
+    }
     for (long i = 0; i < frames && !Platform::Engine::IsQuitting(); ++i) {
         Platform::Engine::Step(dt);
         ++m_frames;
+        watch.Poll();
+        if (Platform::Application::QuitRequested()) break;
     }
     out << "frames stepped: " << m_frames << " (" << m_options.Seconds << " s at " << m_options.Fps << " fps)\n";
     out << Audio::DescribeChannels();
@@ -212,8 +320,12 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     int code = 0;
     if (!m_options.Script.empty()) {
         out << "script: " << m_options.Script << "\n";
-        // The script has the length of the run to end in.
-        if (Controllers::RunPanoramicScript(m_options.Script, out, m_options.Fps, frames) != 0) code = 1;
+        if (script.IsPlaying() && !Platform::Application::QuitRequested()) {
+            // A script longer than the run is reported, never taken for a finished one.
+            script.Stop();
+            out << "script cut short at line " << scriptLine << ": the run ended after " << m_frames << " frames\n";
+            code = 1;
+        }
     }
     if (!m_options.Capture.empty()) {
         if (Platform::CaptureScreenToPng(m_options.Capture)) {

@@ -15,9 +15,10 @@ struct PlayerOptions {
     std::string Data;     // data folder (saves, painted pictures)
     double Seconds = 3.0;
     float Fps = 60.0f;
-    std::string Script;   // input script
-    std::string Capture;  // where frames or logs are captured
-    std::string Env;      // build environment name
+    std::string Script;           // input script
+    std::string Capture;          // where frames or logs are captured
+    std::string Env;              // build environment name
+    std::string Scene = "_Main";  // the scene the game starts in; none for a bare platform
 };
 
 // The headless player: starts the platform on a content folder, runs its start-up steps in
@@ -64,6 +65,9 @@ private:
     std::vector<std::string> m_report;
     long m_frames = 0;
 };
+
+// Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
+inline constexpr double WALKTHROUGH_SECONDS = 240;
 
 // The folder of the bundled demo content.
 std::string DefaultContentFolder();

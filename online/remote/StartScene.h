@@ -89,7 +89,7 @@ private:
 class StartSceneSequence : public Platform::Behaviour {
 public:
     float SplashSeconds = 3;
-    std::string GameSceneName = "Main";
+    std::string GameSceneName = "_Main";
     Platform::Ref<Platform::SceneObject> UpdateView;
     Platform::Ref<RemoteSettingsController> Controller;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Reset.h"
+#include "platform/device/DeviceServices.h"
 #include "platform/resources/Resources.h"
 
 namespace Platform {
@@ -75,9 +76,15 @@ const std::string& Application::SystemLanguage() { return A().systemLanguage; }
 void Application::SetSystemLanguage(std::string language) { A().systemLanguage = std::move(language); }
 NetworkReachability Application::InternetReachability() { return A().reachability; }
 void Application::SetInternetReachability(NetworkReachability r) { A().reachability = r; }
-void Application::Quit() { A().quit = true; }
+void Application::Quit() {
+    A().quit = true;
+    DeviceServices::Get().Quit();
+}
 bool Application::QuitRequested() { return A().quit; }
-void Application::OpenURL(const std::string& url) { A().urls.push_back(url); }
+void Application::OpenURL(const std::string& url) {
+    A().urls.push_back(url);
+    DeviceServices::Get().OpenURL(url);
+}
 const std::vector<std::string>& Application::OpenedURLs() { return A().urls; }
 
 // A reset keeps the data folder that the run was pointed at; everything else is fresh.

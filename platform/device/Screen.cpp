@@ -12,6 +12,7 @@ struct ScreenState {
     int height = 1080;
     float dpi = 326.0f;
     std::optional<Rect> safeArea;
+    int sleepTimeout = Screen::SystemSetting;
 };
 ScreenState& S() {
     static ScreenState* s = [] {
@@ -36,6 +37,8 @@ void Screen::SetResolution(int width, int height) {
 }
 void Screen::SetDpi(float dpi) { S().dpi = dpi; }
 void Screen::SetSafeArea(Rect area) { S().safeArea = area; }
+int Screen::SleepTimeout() { return S().sleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
 void Screen::ResetState() { S() = ScreenState(); }
 
 }  // namespace Platform

@@ -16,6 +16,11 @@ struct Screen {
     static void SetResolution(int width, int height);
     static void SetDpi(float dpi);
     static void SetSafeArea(Rect area);
+    // Seconds of no input before the device dims; NeverSleep keeps it lit.
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+    static int SleepTimeout();
+    static void SetSleepTimeout(int timeout);
     static void ResetState();
 };
 

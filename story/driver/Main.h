@@ -8,8 +8,12 @@
 
 #include "framework/core/SceneSingleton.h"
 #include "online/remote/RemoteConfig.h"
+#include "online/review/ReviewController.h"
 #include "platform/tween/Tween.h"
 #include "services/views/TransitionHandler.h"
+#include "story/driver/FlowTransferManager.h"
+#include "story/driver/GameFlowTimer.h"
+#include "story/flow/GameFlowManager.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/AudioEvent.h"
 #include "storydata/records/BuildSetting.h"
@@ -17,9 +21,6 @@
 #include "storydata/save/SaveRecords.h"
 #include "storydata/settings/DebuggerSetting.h"
 #include "storydata/settings/PanoramicSetting.h"
-#include "story/driver/FlowTransferManager.h"
-#include "story/driver/GameFlowTimer.h"
-#include "story/flow/GameFlowManager.h"
 
 namespace Tovasi::GameFlow {
 
@@ -114,6 +115,15 @@ private:
     void UnloadOutgame();
     void ShowReview();
     void OnGameQuit();
+    // The two quit reports: the group the player left, the puzzle the player left.
+    void SendLeaveFlow() const;
+    static void SendLeavePuzzle();
+    // The hooks through which the layers below reach the driver and the managers.
+    void InstallHooks();
+    // Loading screen, in-game UI, replay and the first live group, after the menu has faded out.
+    void EnterFromMenu(FlowMode mode, std::shared_ptr<FlowData> data);
+    // The dialog text of a language key.
+    static std::string Text(const std::string& key);
 
     // ---- action dispatch and hints (MainDispatch.cpp) ----
     void PuzzleStart(const ActionEvent& action);
@@ -185,6 +195,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("m_config", m_config);
+        v("m_review", m_review);
         v("m_dialogHome", m_dialogHome);
         v("m_dialogExit", m_dialogExit);
         v("m_dialogReview", m_dialogReview);
@@ -208,6 +219,11 @@ private:
     std::shared_ptr<FlowData> m_flowData;
     DebuggerSetting* m_debugger = nullptr;
     bool m_isListening = false;
+
+    // ---- Main.cpp ----
+    Platform::Ref<Review::ReviewController> m_review;
+    // The driver's tests reach the private steps (the version gate's answer, the callbacks).
+    friend struct MainTestAccess;
 };
 
 }  // namespace Tovasi::GameFlow

@@ -42,16 +42,17 @@ TEST_F(PlayerTest, PlaysTheDemoContentAndKeepsItsSave) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string script = (dir / "tap.txt").string();
-    std::ofstream(script) << "wait 0.1\ntap @NPC_Painter\nwait 0.2\n";
+    // The title menu is up once the opening has played: tap it to reach the options page.
+    std::ofstream(script) << "wait 14\ntap @TapToStart\nwait 1\n";
     const std::string data = (dir / "data").string();
     const std::string capture = (dir / "screen.png").string();
 
-    auto first = Run({"play", "--seconds", "0.5", "--fps", "30", "--env", "Develop", "--data", data, "--script", script,
+    auto first = Run({"play", "--seconds", "16", "--fps", "30", "--env", "Develop", "--data", data, "--script", script,
                       "--capture", capture});
     EXPECT_EQ(first.code, 0) << first.err;
-    for (const char* text :
-         {"managers created: UpdateManager", "scenes loaded: Main", "frames stepped: 15 ", "settings unreadable: none",
-          "save: new game", "story position: Ingame: chapter 1 step 1", "click NPC_Painter", "save written"})
+    for (const char* text : {"managers created: UpdateManager", "scenes loaded: _Main", "frames stepped: 480 ",
+                             "settings unreadable: none", "save: new game", "story position: Ingame: chapter 1 step 1",
+                             "menu: PressToStart\nmenu: Option\n", "save written"})
         EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
     EXPECT_TRUE(fs::is_regular_file(capture));
 
@@ -153,7 +154,7 @@ TEST_F(PlayerTest, LoadTimingLinesNameTheChapterOfTheStoryPlayed) {
     using GameFlow::FlowMode;
     fs::path dir = fs::temp_directory_path() / ("tovasi-player-chapter-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    // Each run loads a template at start-up; the second story's progress is saved in the first run.
+    // Each run loads a template at start-up; the second run saves progress of the second story first.
     auto play = [&](std::function<void()> before) {
         App::PlayerOptions options;
         options.Data = dir.string();
@@ -169,14 +170,14 @@ TEST_F(PlayerTest, LoadTimingLinesNameTheChapterOfTheStoryPlayed) {
         EXPECT_EQ(player.Run(out, err), 0) << err.str();
         return LogReporter::Log();
     };
-    // Both stories new: the main story, chapter 1; the line follows the chapter saved since.
-    std::string first = play([] {
-        GameFlow::DeviceCacher::SaveFlowData(FlowMode::DLC, std::make_shared<GameFlow::FlowData>(Chapter::DLC2));
-    });
+    // Both stories new: the main story, chapter 1.
+    std::string first = play(nullptr);
     EXPECT_NE(first.find("# Download End: Ch1, Prefab, Views/ViewPanel, "), std::string::npos) << first;
-    // The main story new and the second one begun: the game starts in the second story.
-    std::string second = play(nullptr);
-    EXPECT_NE(second.find("# Download End: DLC2, Prefab, Views/ViewPanel, "), std::string::npos) << second;
+    // The main story new and the second one begun: the game plays the second story.
+    std::string second = play([] {
+        GameFlow::DeviceCacher::SaveFlowData(FlowMode::DLC, std::make_shared<GameFlow::FlowData>(Chapter::DLC1, 2));
+    });
+    EXPECT_NE(second.find("# Download End: DLC1, Prefab, Views/ViewPanel, "), std::string::npos) << second;
     fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/Player.h"
 #include "platform/core/Reset.h"
+#include "scenes/controllers/PanoramicTestRun.h"
 #include "services/input/InputManager.h"
 
 namespace {
@@ -61,11 +62,16 @@ TEST_F(PlayerWiringTest, MotionChoiceIsSavedAndReadAtTheNextStart) {
 TEST_F(PlayerWiringTest, GesturesTurnThePanoramicViewsCameraAndEffectsUseTheUiView) {
     const std::string script = (dir / "look.txt").string();
     std::ofstream(script) << "tap @NPC_Painter\ndrag 100 300 0 300 0.2\n";
-    // Long enough for the whole script: a script the run cuts short fails the run.
-    PlayerOptions o = Options(1.0);
-    o.Script = script;
+    // The player's start-up wiring, then the panoramic test scene in place of the game's main
+    // scene, played with the script; long enough for the whole script.
+    PlayerOptions o = Options(0);
+    o.Scene.clear();
     Player player(o);
-    std::string out = Run(player);
+    std::ostringstream panoramic;
+    player.AddStep("Panoramic scene",
+                   [&](Player&) { return Tovasi::Controllers::RunPanoramicScript(script, panoramic, 30, 30) == 0; });
+    Run(player);
+    const std::string out = panoramic.str();
     EXPECT_NE(out.find("panoramic camera: Views(Clone)/Cameras/PanoramicCamera, click effects camera: "
                        "Views(Clone)/Cameras/UICamera\n"),
               std::string::npos)

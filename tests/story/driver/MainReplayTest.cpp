@@ -69,13 +69,17 @@ const char* TABLE = R"({"Infos":[
 ]})";
 
 std::vector<std::string> g_played;
+bool g_withMixer = false;
 void RecordPlay(const AudioEvent& event) {
-    auto* channel = Tovasi::Audio::ZEBAudioManager::I()->SoundChannel();
-    auto group = channel ? channel->MixerGroup() : nullptr;
-    // The sound channel's mixer group at the moment the event plays, by its last name.
-    std::string routed = group ? group->Path().substr(group->Path().rfind('/') + 1) : "-";
     const std::string& what = event.Action == AudioAction::JoinAmbience ? event.Ambient.Sound : event.Key;
-    g_played.push_back(Platform::EnumToString(event.Action) + " " + what + " @" + routed);
+    std::string line = Platform::EnumToString(event.Action) + " " + what;
+    if (g_withMixer) {
+        // The sound channel's mixer group at the moment the event plays, by its last name.
+        auto* channel = Tovasi::Audio::ZEBAudioManager::I()->SoundChannel();
+        auto group = channel ? channel->MixerGroup() : nullptr;
+        line += " @" + (group ? group->Path().substr(group->Path().rfind('/') + 1) : std::string("-"));
+    }
+    g_played.push_back(line);
 }
 
 // The demo's UI and content with the two-chapter table in place of the demo's story, a driver
@@ -103,6 +107,7 @@ protected:
         ASSERT_TRUE(loaded && ui->Ingame && ui->Outgame && ui->Loading());
 
         main = Platform::SceneObject::Create("_Main")->AddComponent<Main>();
+        Step(1);  // the driver's own start-up settles first
         if (!main->FlowManager().Flow(FlowMode::Ingame))
             main->FlowManager().Add(FlowMode::Ingame, Tovasi::SettingManager::I()->IngameFlowSetting());
         if (!Tovasi::PigmentCacher::CurrentMode) Tovasi::PigmentCacher::CurrentMode = [] { return FlowMode::Ingame; };
@@ -117,6 +122,7 @@ protected:
 
     void TearDown() override {
         AudioEvent::SetPlayer(&Tovasi::Audio::PlayAudioEvent);
+        g_withMixer = false;
         DataFolderTest::TearDown();
     }
 
@@ -153,6 +159,7 @@ TEST_F(MainReplayTest, AChapterTwoSaveIsReplayedWithTheLastOfEachKindAndTheFlowH
         ++asked;
     };
     bool callbackEarly = false;
+    main->FlowManager().IsLock = false;  // as when the game starts without the title menu
     g_played.clear();
     AudioEvent::SetPlayer(&RecordPlay);
     main->InitGame(FlowMode::Ingame, Save(Chapter::Ch2, 2, {20201}), [&] { done = true; });
@@ -166,7 +173,7 @@ TEST_F(MainReplayTest, AChapterTwoSaveIsReplayedWithTheLastOfEachKindAndTheFlowH
 
     EXPECT_EQ(asked, 1);
     // A group's "End" sounds come after its others: the music it ends with is the one kept.
-    EXPECT_EQ(g_played, (std::vector<std::string>{"PlayBGM Theme @-", "JoinAmbience Rain @-"}));
+    EXPECT_EQ(g_played, (std::vector<std::string>{"PlayBGM Theme", "JoinAmbience Rain"}));
     // Chapter 2 alone raises: what passes at once in order, then one look-at (the later immediate
     // one), one letter box (the hide) and one light state (the last).
     EXPECT_EQ(Raised(), (std::vector<std::string>{"OS_Upper Line", "LookAtNPCImmediately B", "HideLetterBox",
@@ -209,7 +216,7 @@ TEST_F(MainReplayTest, APuzzleOnTheUnnecessaryListIsReplayedWithItsItemsResultsA
     EXPECT_EQ(Items(), (std::vector<std::string>{"Pigment_Yellow", "Letter", "StreetMap", "Photo"}));
     EXPECT_TRUE(Tovasi::Puzzles::PuzzleManager::I()->IsPassPuzzle("Desk/Bell"));
     // One music event, the last; the earlier chapter's music is not part of the replay.
-    EXPECT_EQ(g_played, (std::vector<std::string>{"PlayBGM BellTheme @-", "JoinAmbience Rain @-"}));
+    EXPECT_EQ(g_played, (std::vector<std::string>{"PlayBGM BellTheme", "JoinAmbience Rain"}));
 }
 
 TEST_F(MainReplayTest, TheSoundsLeftAfterAReplayAreOneMusicTheJoinedAmbienceAndTheLastMixer) {
@@ -252,6 +259,7 @@ TEST_F(MainReplayTest, TheSoundsLeftAfterAReplayAreOneMusicTheJoinedAmbienceAndT
     audio->Init();
     g_played.clear();
     AudioEvent::SetPlayer(&RecordPlay);
+    g_withMixer = true;
     main->TriggerPassEvents({event(AudioAction::PlayBGM, "Theme"), event(AudioAction::EnviromentMixer, "Sound_Indoor"),
                              event(AudioAction::EnviromentMixer, "Sound_Outdoor")});
     AudioEvent::SetPlayer(&Tovasi::Audio::PlayAudioEvent);
