@@ -83,6 +83,7 @@ protected:
 
         main = Platform::SceneObject::Create("_Main")->AddComponent<Tovasi::GameFlow::Main>();
         panoramics = Tovasi::Panoramics::PanoramicManager::I();
+        Frames(5);  // the driver's own start-up settles first
         main->FlowTransfer().Init();
         At(1);
     }
@@ -98,6 +99,7 @@ protected:
         if (!flows.Flow(Tovasi::GameFlow::FlowMode::Ingame))
             flows.Add(Tovasi::GameFlow::FlowMode::Ingame, Tovasi::SettingManager::I()->IngameFlowSetting());
         flows.Mode = Tovasi::GameFlow::FlowMode::Ingame;
+        flows.IsLock = false;  // as when the game starts without the title menu
         flows.Init(Tovasi::GameFlow::FlowMode::Ingame, std::make_shared<Tovasi::GameFlow::FlowData>(chapter, step));
     }
     // Makes `key` current at once and lets its scene stand.
