@@ -83,6 +83,7 @@ protected:
 
         main = Platform::SceneObject::Create("_Main")->AddComponent<Tovasi::GameFlow::Main>();
         panoramics = Tovasi::Panoramics::PanoramicManager::I();
+        Frames(5);  // the driver's own start-up settles first
         main->FlowTransfer().Init();
         At(1);
     }
@@ -92,14 +93,14 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    // The story stands at chapter 1, step `step` of the fixture table.
-    void At(int step) {
+    // The story stands at step `step` of the fixture table (chapter 1 unless given).
+    void At(int step, Tovasi::GameFlow::Chapter chapter = Tovasi::GameFlow::Chapter::Ch1) {
         auto& flows = main->FlowManager();
         if (!flows.Flow(Tovasi::GameFlow::FlowMode::Ingame))
             flows.Add(Tovasi::GameFlow::FlowMode::Ingame, Tovasi::SettingManager::I()->IngameFlowSetting());
         flows.Mode = Tovasi::GameFlow::FlowMode::Ingame;
-        flows.Init(Tovasi::GameFlow::FlowMode::Ingame,
-                   std::make_shared<Tovasi::GameFlow::FlowData>(Tovasi::GameFlow::Chapter::Ch1, step));
+        flows.IsLock = false;  // as when the game starts without the title menu
+        flows.Init(Tovasi::GameFlow::FlowMode::Ingame, std::make_shared<Tovasi::GameFlow::FlowData>(chapter, step));
     }
     // Makes `key` current at once and lets its scene stand.
     void Stand(const std::string& key) {

@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferEndTest,
                                            EndCase{"", false},         // no key: stays entered
                                            EndCase{"Quiet", false}));  // its end is raised elsewhere
 
+// Through the dispatcher: an automatic transfer group whose key the table lacks still completes,
+// and the story moves to its next step.
+TEST_F(MainTransferTest, AGroupWithAnUnknownTransferCompletesThroughTheDispatcher) {
+    At(1, Tovasi::GameFlow::Chapter::Ch3);
+    main->AddEventListener();
+    main->FlowManager().NextFlow(0);
+    EXPECT_EQ(CountOf(ActionType::Transfer_Start, "Missing"), 1);
+    Frames(1);
+    EXPECT_EQ(CountOf(ActionType::Transfer_End, "Missing"), 1);
+    EXPECT_EQ(main->FlowManager().CurrentFlows(), std::vector<int>{30201});
+    main->RemoveEventListener();
+}
+
 // The step after a look-at waits for the camera: 90 degrees at 45 degrees a second.
 TEST_F(MainTransferTest, LookAtHoldsTheNextStepUntilTheCameraHasTurned) {
     Stand("A");
