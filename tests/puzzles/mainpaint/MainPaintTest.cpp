@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MainPaintFixture.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "puzzles/coverage/PuzzlePaintHelper.h"
 
 namespace MainPaintTests {
@@ -92,8 +93,8 @@ TEST_F(MainPaintTest, CorrectStrokePaintsTheBackLayerAndWrongStrokeIsWipedAway) 
     EXPECT_EQ(puzzle->AnalyticsData().RegionPigmentPair[0].Region, "808080");
     EXPECT_EQ(puzzle->AnalyticsData().RegionPigmentPair[0].Pigment, PigmentColor::Yellow);
 
-    // Outside every region on an opaque spot of the region texture is not possible here; a
-    // transparent spot (the top border) repeats nothing: the stroke vanishes without the eraser.
+    // A transparent spot of the region texture outside every area (the top border): the
+    // stroke vanishes at release without the eraser and is not a wrong painting.
     Tap({100, 191});
     EXPECT_EQ(lines.lines.back(), "OS_Dup");
     Frames(1);
@@ -211,6 +212,43 @@ TEST_F(MainPaintTest, LeavingAPreviewOrReviewKeepsTheSavedProgress) {
         EXPECT_EQ(puzzle->m_prerendersettings[i].IsComplete, want[i]) << i;
         EXPECT_EQ(overlays[i]->Owner()->ActiveSelf(), want[i]) << i;
     }
+}
+
+int SentWrongPaintings() {
+    int n = 0;
+    for (const auto& e : AnalyticsService::Recorder()->Events())
+        n += e.ToString().find("MainPaintError") != std::string::npos;
+    return n;
+}
+
+TEST_F(MainPaintTest, WrongPaintingsAreSentAtUnloadOnlyWhenThereAreAny) {
+    MakePuzzle();
+    puzzle->SendAnalytics();
+    EXPECT_EQ(SentWrongPaintings(), 0);
+
+    // Red ink: the leases follow the ink; a spot of the left region outside every area and
+    // lease is painted nowhere right.
+    ink->FillInkWith(PigmentCacher::GetDrawColor(PigmentColor::Red, Tovasi::PigmentType::Day), PigmentColor::Red);
+    EXPECT_FALSE(leases[0]->Enabled());
+    EXPECT_TRUE(leases[1]->Enabled());
+    Tap({5, 96});
+    EXPECT_EQ(lines.lines.back(), "OS_WrongBoth");
+    // Back while the eraser runs is not taken.
+    Frames(1);
+    EXPECT_EQ(puzzle->PaintState(), Paint::FailErasing);
+    puzzle->OnBackClick();
+    Engine::StepSeconds(1.5);
+    EXPECT_EQ(puzzle->FlowState(), Flow::PaintingPhase);
+    EXPECT_EQ(puzzle->PaintState(), Paint::Idle);
+    ASSERT_EQ(puzzle->AnalyticsData().RegionPigmentPair.size(), 1u);
+    EXPECT_EQ(puzzle->AnalyticsData().RegionPigmentPair[0].Region, "404040");
+    EXPECT_EQ(puzzle->AnalyticsData().RegionPigmentPair[0].Pigment, PigmentColor::Red);
+
+    puzzle->Unload();
+    EXPECT_EQ(SentWrongPaintings(), 1);
+    EXPECT_TRUE(puzzle->AnalyticsData().RegionPigmentPair.empty());
+    puzzle->SendAnalytics();
+    EXPECT_EQ(SentWrongPaintings(), 1);
 }
 
 }  // namespace MainPaintTests
