@@ -116,14 +116,59 @@ private:
     void OnGameQuit();
 
     // ---- action dispatch and hints (MainDispatch.cpp) ----
+    void PuzzleStart(const ActionEvent& action);
+    // The common part of the normal and the panoramic-puzzle start, once the puzzle is loaded.
+    void PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle);
+    void PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour);
+    void PuzzleEnd(const ActionEvent& action);
+    void CinemaStartAction(const ActionEvent& action);
+    void CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCompleted);
+    void DayNight(const ActionEvent& action, bool isShow);
+    void OnHintAction(const ActionEvent& action);
+    // The transition keys of the current target; "" (logged) while the flow has none.
+    std::string CurrentTransitionEnter(const ActionEvent& action) const;
+    std::string CurrentTransitionExit(const ActionEvent& action) const;
+    // Queue a fade of the action's content on the view transitions; without a transition handler
+    // the fade is immediate and `onComplete` runs at once, so the story never waits on nothing.
+    void FadeIn(const ActionEvent& action, Transitions::FadeAction fade, const std::string& key,
+                Callback onComplete = {});
+    void FadeOut(const ActionEvent& action, Transitions::FadeAction fade, const std::string& key);
+    static Transitions::FadeAction CinemaFade();
+    static Transitions::FadeAction PuzzleFade();
+    static Transitions::FadeAction QuoteFade();
+    static Transitions::FadeAction ChapterTitleFade();
+    // The in-game upper mask, in white or black.
+    static Transitions::FadeAction MaskFade(bool isWhite);
 
     // ---- transfer sequences (MainTransfer.cpp) ----
     void OnTransferStart(const ActionEvent& action);
+    // The tests of the transfers reach the private steps through this.
+    friend struct MainTransferAccess;
 
     // ---- panoramic entries (MainPanoramic.cpp) ----
     void Transfer_EnterPanoramic(const std::string& panoramic);
+    void EnterPanoramic(const std::string& next, bool isAuto, const std::string& transitionKey,
+                        const TransitionCommon& timings, const ActionEvent& action);
+    void SkipTransition(const std::string& panoramic, const std::string& transitionKey,
+                        const Transitions::FadeAction& fade);
+    void PanoramicTransition(const std::string& panoramic, bool isAuto, const std::string& transitionKey,
+                             const TransitionCommon& timings, const ActionEvent& action,
+                             const PanoramicSetting& setting, const Transitions::FadeAction& fade);
+    void EnterPanoramic_Dreamland(const std::string& next);
+    void ExitPanoramic_Dreamland(const std::string& next);
+    // A fade of the in-game upper mask: white for `White`, black otherwise.
+    static Transitions::FadeAction GetMaskFadeAction(TransitionMaskColor color);
+    // The entry content of the current scene: its fade sequence.
+    void PanoramicFadeSequence();
+    // Runs `fn` once the scene of `panoramic` stands and is registered (a synchronous switch
+    // makes its objects a frame later); dropped when another scene became current meanwhile.
+    void WhenPanoramicStands(const std::string& panoramic, Callback fn);
+    // The tests of the entries reach the private steps through this.
+    friend struct MainPanoramicAccess;
 
     // ---- entering a game and replaying saved progress (MainReplay.cpp) ----
+    Platform::Routine LoadGameDataRoutine(std::shared_ptr<FlowData> data, Callback fnComplete);
+    Platform::Routine EnterGameRoutine();
 
 public:
     // Scene data: the language keys of the dialogs.
