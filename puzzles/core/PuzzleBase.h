@@ -129,6 +129,8 @@ protected:
     void CollectParts();
     // A callback that does nothing once this puzzle is gone.
     std::function<void()> Guarded(std::function<void()> fn);
+    // Replaces the puzzle's lines (variants that change them with the story's progress).
+    void SetLines(PuzzleOSInfo lines) { m_OS = std::move(lines); }
 
 private:
     PuzzleChapterOS Lines();

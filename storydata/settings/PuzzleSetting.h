@@ -12,6 +12,7 @@
 #include "storydata/records/ActionEvent.h"
 #include "storydata/records/NotebookState.h"
 #include "storydata/records/StoryTypes.h"
+#include "storydata/settings/MainPaintParam.h"
 
 namespace Tovasi {
 
@@ -175,12 +176,6 @@ struct PuzzlePassActionEvent {
         v("PuzzleKeys", PuzzleKeys);
         v("ActionEvents", ActionEvents);
     }
-};
-
-// The tween pacing of the main painting puzzle; its fields come with that puzzle.
-struct MainPaintParam {
-    template <class V>
-    void Reflect(V&) {}
 };
 
 struct PuzzlePaceSettings {

@@ -2,7 +2,6 @@
 
 #include "PuzzleTestSupport.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/Slider.h"
 #include "puzzles/drag/PuzzleDragableItem.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 
@@ -12,12 +11,12 @@ using namespace PuzzleTest;
 
 namespace {
 
-// The bundled demo's two puzzles end themselves through the events authored in their templates.
+// The bundled demo's tap puzzle ends itself through the events authored in its template.
 class DemoPuzzlesTest : public PuzzleFixture {
     std::string ContentRoot() const override { return TOVASI_SOURCE_DIR "/content/demo"; }
 };
 
-TEST_F(DemoPuzzlesTest, TapAndDragTemplatesSolveTheirPuzzles) {
+TEST_F(DemoPuzzlesTest, TapTemplateSolvesItsPuzzle) {
     struct Case {
         const char* key;
         std::function<void(PuzzleBase*)> solve;
@@ -41,13 +40,6 @@ TEST_F(DemoPuzzlesTest, TapAndDragTemplatesSolveTheirPuzzles) {
                  item->OnPointerUp(e);
              }
          }},
-        {"Shelf/Lever",
-         [](PuzzleBase* p) {
-             auto* slider = p->Owner()->GetComponentInChildren<Platform::Slider>();
-             ASSERT_NE(slider, nullptr);
-             slider->SetValue(0.3f);  // not yet across: rounds back to the start
-             slider->SetValue(0.9f);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -61,7 +53,9 @@ TEST_F(DemoPuzzlesTest, TapAndDragTemplatesSolveTheirPuzzles) {
         EXPECT_EQ(recorder.Count(ActionType::Puzzle_End), 1);
         manager->PassPuzzle(c.key, nullptr);
     }
-    // Both passed: the demo's pass action grants its achievement.
+    // The shelf's painting is played by its own test; both passed, the demo's pass action
+    // grants its achievement.
+    manager->PassPuzzle("Shelf/Lever", nullptr);
     EXPECT_EQ(recorder.events.back(), ActionEvent(ActionType::SetAchievement, "Achievement/FirstPuzzle"));
 }
 
