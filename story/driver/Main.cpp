@@ -1,5 +1,7 @@
 #include "story/driver/Main.h"
 
+#include "story/driver/GameCollaborators.h"
+
 #include <charconv>
 #include <optional>
 
@@ -90,8 +92,14 @@ void Main::Awake() {
     SceneSingleton<Main>::Awake();
     Platform::Time::SetTargetFrameRate(SettingManager::I()->DeviceSetting().TargetFPS);
     Platform::Screen::SetSleepTimeout(Platform::Screen::NeverSleep);
-    m_flowManager.Add(FlowMode::Ingame, SettingManager::I()->IngameFlowSetting());
-    m_flowManager.Add(FlowMode::DLC, SettingManager::I()->DLCFlowSetting());
+    // Both stories reach the game's scenes, notebook, cut-scenes, puzzles, sounds and transitions.
+    for (auto [mode, table] : {std::pair{FlowMode::Ingame, SettingManager::I()->IngameFlowSetting()},
+                               std::pair{FlowMode::DLC, SettingManager::I()->DLCFlowSetting()}})
+        if (GameFlowBase* flow = m_flowManager.Add(mode, table))
+            flow->Collaborators = GameCollaborators([self = Platform::Ref<Main>(this)] {
+                Main* main = self.Get();
+                return main ? main->CurrentMode() : FlowMode::Ingame;
+            });
     // The start-up runs once a run: a driver that wakes where the common UI already stands (brought
     // in after the game started) takes over the game as it is.
     auto* ui = UI::UIManager::I();

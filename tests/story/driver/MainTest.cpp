@@ -66,8 +66,14 @@ TEST_F(MainTest, ReleaseBuildForcesLogoMenuAndSaving) {
     // Creation: frame rate and screen set, both tables registered.
     EXPECT_EQ(Platform::Time::TargetFrameRate(), SettingManager::I()->DeviceSetting().TargetFPS);
     EXPECT_EQ(Platform::Screen::SleepTimeout(), Platform::Screen::NeverSleep);
-    EXPECT_TRUE(main->FlowManager().Flow(FlowMode::Ingame));
-    EXPECT_TRUE(main->FlowManager().Flow(FlowMode::DLC));
+    // Both stories reach the game: the transition tail and the item delivery among the rest.
+    for (FlowMode mode : {FlowMode::Ingame, FlowMode::DLC}) {
+        GameFlowBase* flow = main->FlowManager().Flow(mode);
+        ASSERT_TRUE(flow);
+        EXPECT_TRUE(flow->Collaborators.SetTransitionTail);
+        EXPECT_TRUE(flow->Collaborators.AddItems);
+        EXPECT_TRUE(flow->Collaborators.SwitchPanoramic);
+    }
     Frames(10);
     ASSERT_EQ(main->Debugger(), debugger);
     EXPECT_TRUE(debugger->IsShowMenu);
