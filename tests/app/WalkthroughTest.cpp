@@ -72,9 +72,9 @@ protected:
 
 const std::string WALKTHROUGH = Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt";
 
-// The walkthrough from a new game as far as the demo story is played by taps today (it waits
-// for the painter to answer), then a second run that taps continue and resumes from the save.
-TEST_F(WalkthroughTest, PlaysTheDemoStoryAndResumesFromItsSave) {
+// The whole demo story from a new game: both chapters with every kind of step, the save after
+// chapter 1, the ending and the title menu again.
+TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
     Result first = Play(WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS);
     ASSERT_EQ(first.code, 0) << first.err << first.out;
     const std::vector<std::string> prefixes = {"menu: ", "story: ", "chapter: ", "device: ", "story position: "};
@@ -97,25 +97,47 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryAndResumesFromItsSave) {
                             "story: Transfer_End Room_LookAtPainter",
                             "story: HideLetterBox",
                             "story: LookAtNPC Room/Painter",
+                            "story: NPC_RequestClick Room/Painter",
+                            "story: NPC_ResponseClick Room/Painter",
+                            "story: Puzzle_Start Desk/Bell",
+                            "story: Puzzle_End Desk/Bell",
+                            "story: OS_Lower Ch1_OS_02",
+                            "story: ChapterTitle_Start Ch2",
+                            "chapter: Ch2 | save on disk: Ingame chapter 2 step 1 (0 passed), passed chapter Ch1",
+                            "story: Cinema_Start Ch2_Street",
+                            "story: Cinema_End Ch2_Street",
+                            "story: Panoramic_Enter_GameFlow Street",
+                            "story: Puzzle_Start Shelf/Lever",
+                            "story: Puzzle_End Shelf/Lever",
+                            "story: SetAchievement Achievement/FirstPuzzle",
+                            "story: Quote_Start Quote/Ch2/Street",
+                            "story: Quote_End Quote/Ch2/Street",
+                            "menu: PressToStart",
                         },
                         missing))
         << "missing: " << missing << "\n"
         << first.out;
+}
 
-    // Continue resumes the saved position: the passed groups are replayed, not played again.
+// A run stopped in chapter 2 resumes there: the second run taps continue and enters the saved
+// position; the passed groups are replayed, not played again.
+TEST_F(WalkthroughTest, AStoppedRunResumesFromItsSave) {
+    // Stopped while chapter 2 plays (the script is longer than the run, which is reported).
+    Result first = Play(WALKTHROUGH, 80);
+    EXPECT_NE(first.out.find("chapter: Ch2 | save on disk: Ingame chapter 2"), std::string::npos) << first.out;
+
+    const std::vector<std::string> prefixes = {"menu: ", "story: ", "chapter: ", "device: ", "story position: "};
+    std::string missing;
     const std::string resume = (dir / "continue.txt").string();
     std::ofstream(resume) << "wait 14\ntap @TapToStart\nwait 1.5\ntap @Continue\nwait 10\n";
     Result second = Play(resume, 30);
     ASSERT_EQ(second.code, 0) << second.err << second.out;
     const std::vector<std::string> lines = Lines(second.out, prefixes);
     ASSERT_FALSE(lines.empty()) << second.out;
-    EXPECT_NE(lines[0], "story position: Ingame: chapter 1 step 1 (0 passed); DLC: chapter 7 step 1 (0 passed)")
-        << second.out;
+    EXPECT_EQ(lines[0].rfind("story position: Ingame: chapter 2 ", 0), 0u) << second.out;
     EXPECT_TRUE(InOrder(lines, {"menu: PressToStart", "menu: Option"}, missing)) << "missing: " << missing;
-    // The game is entered where the save stands, in a panoramic scene.
-    EXPECT_NE(second.out.find("story: Panoramic_Enter_GameFlow "), std::string::npos) << second.out;
     for (const char* again : {"story: ChapterTitle_Start Ch1", "story: Cinema_Start Ch1_Opening",
-                              "story: Transfer_Start Room_LookAtPainter"})
+                              "story: Transfer_Start Room_LookAtPainter", "story: Puzzle_Start Desk/Bell"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), again), 0) << again << "\n" << second.out;
 }
 
