@@ -1,7 +1,5 @@
 #include "story/driver/Main.h"
 
-#include "story/driver/GameCollaborators.h"
-
 #include <charconv>
 #include <optional>
 
@@ -31,6 +29,7 @@
 #include "services/loading/LoadManager.h"
 #include "services/localisation/LanguageManager.h"
 #include "services/views/ViewManager.h"
+#include "story/driver/GameCollaborators.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/events/LogReporter.h"
 #include "storydata/pigments/PigmentCacher.h"
