@@ -268,6 +268,17 @@ void MenuHandler::CheckRateMeExperience() {
     if (Driver.RateMe) Driver.RateMe();
 }
 
+void MenuHandler::OptionPageBack() {
+    auto in = Guard([this] {
+        ShowDLC();
+        SwitchState(MenuState::Option);
+    });
+    if (auto* page = m_optionPage.Get())
+        page->MoveIn(true, in);
+    else
+        in();
+}
+
 void MenuHandler::TriggerPage_Option() {
     if (m_isLock) return;
     m_isLock = true;
@@ -373,14 +384,7 @@ void MenuHandler::TriggerPage_Previous() {
             } else {
                 out();
             }
-            auto in = Guard([this] {
-                ShowDLC();
-                SwitchState(MenuState::Option);
-            });
-            if (auto* page = m_optionPage.Get())
-                page->MoveIn(true, in);
-            else
-                in();
+            OptionPageBack();
             break;
         }
         case MenuState::Setting: {
@@ -418,14 +422,7 @@ void MenuHandler::TriggerPage_Previous() {
             HiddenBack();
             auto before = Guard([this] {
                 FadeLogo(true, true);
-                auto in = Guard([this] {
-                    ShowDLC();
-                    SwitchState(MenuState::Option);
-                });
-                if (auto* page = m_optionPage.Get())
-                    page->MoveIn(true, in);
-                else
-                    in();
+                OptionPageBack();
             });
             if (auto* page = m_aboutPage.Get())
                 page->FadeOut(true, before);

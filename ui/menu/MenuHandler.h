@@ -217,6 +217,8 @@ private:
     void SwitchState(MenuState state);
     void ShowBack(std::function<void()> fnAnimationEnd);
     void ShowDLC();
+    // Back to the option page from a page above it: the page moves in, then the menu stands there.
+    void OptionPageBack();
     void HideDLC();
     void SetChapterChangers(GameFlow::Chapter chapter, const TweenParam& param);
     void CheckRateMeExperience();
