@@ -5,7 +5,8 @@
 #                         [--target NAME] [-DCMAKE_OPTION=VALUE ...]
 #
 # The build dir defaults to $BUILD_DIR or "build" in the repository; a relative dir is taken
-# from the repository root. Builds with Ninja, Release with debug info.
+# from the repository root. Builds with Ninja, Release with debug info, through ccache;
+# TOVASI_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -51,6 +52,7 @@ NEEDS=(
     libgmock-dev
     libbenchmark-dev
     clang
+    ccache
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -92,8 +94,15 @@ if [[ ${#MISSING[@]} -gt 0 ]]; then
     apt-get install -y --no-install-recommends "${PKGS[@]}" </dev/null
 fi
 
-JOBS="$(nproc 2>/dev/null || echo 4)"
+JOBS="${TOVASI_JOBS:-$(nproc 2>/dev/null || echo 4)}"
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    # Paths relative to the repository, so clones and worktrees share cached objects.
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}" CCACHE_NOHASHDIR=1
+    LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVASI_SANITIZE="$SANITIZE" \
+    "${LAUNCHER[@]}" \
     -DTOVASI_BENCH="$BENCH" \
     ${CMAKE_ARGS[@]+"${CMAKE_ARGS[@]}"}
 cmake --build "$BUILD_DIR" -j"$JOBS" ${TARGETS[@]+"${TARGETS[@]}"}

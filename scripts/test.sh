@@ -15,4 +15,4 @@ done
 
 bash "$ROOT/scripts/setup.sh" "$@"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 4)"
+ctest --output-on-failure -j"${TOVASI_JOBS:-$(nproc 2>/dev/null || echo 4)}"
