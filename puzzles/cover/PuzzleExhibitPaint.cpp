@@ -24,6 +24,8 @@ using Paint = ExhibitPaintPaintingState;
 // ---- the cover puzzle ----
 
 void PuzzleExhibitPaint::Init(GameFlow::Chapter chapter) {
+    if (!m_paintStartOS && !m_paintStartPath.empty())
+        m_paintStartOS = Platform::Resources::Load<OSShuffleGroup>(m_paintStartPath);
     if (m_paintDrafts.empty() || !Draft(0)) Log::Error("[PuzzleExhibitPaint] No drafts: " + Owner()->Name());
     std::shared_ptr<Platform::Texture2D> cover = CoverTexture(0);
     auto page = std::make_shared<Canvas::BlankPageConfig>();

@@ -111,6 +111,12 @@ KitchenChoice ChooseBestSetting(const std::vector<KitchenPaintSetting>& settings
 
 void PuzzleKitchenPaint::Init(GameFlow::Chapter chapter) {
     PuzzlePaintBase::Init(chapter);
+    LoadAuthored(m_preprocessData, m_preprocessPath);
+    LoadAuthored(m_correctOS, m_osPaths[0]);
+    LoadAuthored(m_incorrectOS, m_osPaths[1]);
+    LoadAuthored(m_minorIncorrectOS, m_osPaths[2]);
+    LoadAuthored(m_partialIncorrectOS, m_osPaths[3]);
+    LoadAuthored(m_paintingBase, m_paintingBasePath);
     if (!m_registered) {
         m_tick = Platform::Delegate<void()>(this, &PuzzleKitchenPaint::HandlePuzzleFlowFSM);
         UpdateManager::RegisterUpdate(m_tick);
@@ -180,6 +186,9 @@ void PuzzleKitchenPaint::OnBrushDown() {
 
 void PuzzleKitchenPaint::OnBrushUp() {
     PuzzlePaintBase::OnBrushUp();
+    // A release with no stroke begun (a tap on the palette ends a line that never started on
+    // the canvas) would lock the painting with nothing to measure.
+    if (!m_isBrushPressed && m_paintState.Current() != PaintingPhaseState::Painting) return;
     m_isBrushRelease = true;
     LockInput(true);
 }

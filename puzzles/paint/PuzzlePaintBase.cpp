@@ -238,7 +238,21 @@ Canvas::FloatEvent* PuzzlePaintBase::OnDistanceUpdate() const {
     return m_inputController ? &m_inputController->OnDistanceUpdate() : nullptr;
 }
 
+namespace {
+
+// A canvas whose input is not limited to its paint rectangle takes strokes over any part of a
+// painting puzzle.
+const bool s_paintQuery = [] {
+    Canvas::ScreenCameraController::PaintPuzzleQuery() = [](Platform::SceneObject* o) {
+        return o && o->GetComponent<PuzzlePaintBase>() != nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
+
 void PuzzlePaintBase::FitScreenCameraToOverlay() {
+    (void)s_paintQuery;
     Canvas::ScreenCameraController* input = m_inputController.Get();
     Canvas::CanvasController* canvas = m_paintController.Get();
     if (!input || !input->Camera || !canvas) return;

@@ -43,6 +43,11 @@ void PlaySound(const std::string& key) {
 
 void PuzzleRepairPaint::Init(GameFlow::Chapter chapter) {
     PuzzlePaintBase::Init(chapter);
+    LoadAuthored(m_preprocessData, m_preprocessPath);
+    LoadAuthored(m_correctOS, m_osPaths[0]);
+    LoadAuthored(m_incorrectOS, m_osPaths[1]);
+    LoadAuthored(m_minorIncorrectOS, m_osPaths[2]);
+    LoadAuthored(m_partialIncorrectOS, m_osPaths[3]);
     m_wrongColorAnalytics.PuzzleKey = m_wrongAreaAnalytics.PuzzleKey = Key;
     if (!m_registered) {
         m_tick = Platform::Delegate<void()>(this, &PuzzleRepairPaint::HandlePuzzleFlowFSM);
@@ -107,6 +112,9 @@ void PuzzleRepairPaint::OnBrushDown() {
 
 void PuzzleRepairPaint::OnBrushUp() {
     PuzzlePaintBase::OnBrushUp();
+    // A release with no stroke begun (a tap on the palette ends a line that never started on
+    // the canvas) would lock the painting with nothing to measure.
+    if (!m_isBrushPressed && m_paintState.Current() != PaintingPhaseState::Painting) return;
     m_isBrushRelease = true;
     LockInput(true);
 }

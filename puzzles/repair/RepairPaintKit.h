@@ -10,6 +10,7 @@
 #include "online/analytics/TovasiAnalyticsManager.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
+#include "platform/resources/Resources.h"
 #include "platform/serial/Reflect.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
@@ -111,6 +112,12 @@ Platform::TweenPtr PlayRestoreSequence(const RepairPaintingSetting& area, const 
 // The eraser rubbing a wrong stroke out while the strokes fade over the eraser's time.
 Platform::TweenPtr PlayEraseSequence(EraserController* eraser, Platform::RawImage* backLayer,
                                      std::function<void()> onErased, const Platform::Trackable* link);
+
+// Authored assets come by resource path: loaded on first use.
+template <class T>
+void LoadAuthored(std::shared_ptr<T>& asset, const std::string& path) {
+    if (!asset && !path.empty()) asset = Platform::Resources::Load<T>(path);
+}
 
 // Sends a record of wrong strokes under "Puzzle"/"RepairPaintError" when it holds any, and
 // starts a fresh one for the same puzzle.

@@ -37,6 +37,7 @@ TEST(KitchenStages, BestSettingTakesTheLaterOnATie) {
 
 TEST(KitchenStages, ConditionsOverTheSharedCompletionTable) {
     const int ownerA = 0, ownerB = 0;
+    const std::size_t before = KitchenPrerenderSetting::RegisteredCount();
     KitchenPrerenderSetting wall, pot;
     wall.UniqueId = "Test/Wall";
     pot.UniqueId = "Test/Pot";
@@ -68,7 +69,7 @@ TEST(KitchenStages, ConditionsOverTheSharedCompletionTable) {
     EXPECT_TRUE(sameWall.IsCompleted());
     EXPECT_FALSE(pot.IsCompleted());  // gone with its only owner: read as not complete
     KitchenPrerenderSetting::UnregisterAll(&ownerB);
-    EXPECT_EQ(KitchenPrerenderSetting::RegisteredCount(), 0u);
+    EXPECT_EQ(KitchenPrerenderSetting::RegisteredCount(), before);
 }
 
 class KitchenPaintTest : public RepairPaintFixture {
