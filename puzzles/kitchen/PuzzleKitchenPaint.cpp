@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "online/analytics/TovasiAnalyticsManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/serial/Register.h"
@@ -16,9 +15,7 @@
 #include "puzzles/paint/InkController.h"
 #include "puzzles/paint/PaintingHand.h"
 #include "puzzles/paint/PaletteKit.h"
-#include "services/audio/ZEBAudioManager.h"
 #include "storydata/events/DomainEvents.h"
-#include "storydata/events/UpdateManager.h"
 #include "storydata/records/ActionEvent.h"
 #include "storydata/settings/SettingManager.h"
 
@@ -39,10 +36,6 @@ struct CompletionEntry {
 std::unordered_map<std::string, CompletionEntry>& Table() {
     static std::unordered_map<std::string, CompletionEntry> table;
     return table;
-}
-
-void PlaySound(const std::string& key) {
-    if (!key.empty() && Audio::ZEBAudioManager::HasCreated()) Audio::ZEBAudioManager::I()->PlaySoundOneShot(key);
 }
 
 }  // namespace
@@ -112,85 +105,27 @@ KitchenChoice ChooseBestSetting(const std::vector<KitchenPaintSetting>& settings
 void PuzzleKitchenPaint::Init(GameFlow::Chapter chapter) {
     PuzzlePaintBase::Init(chapter);
     LoadAuthored(m_preprocessData, m_preprocessPath);
-    LoadAuthored(m_correctOS, m_osPaths[0]);
-    LoadAuthored(m_incorrectOS, m_osPaths[1]);
-    LoadAuthored(m_minorIncorrectOS, m_osPaths[2]);
-    LoadAuthored(m_partialIncorrectOS, m_osPaths[3]);
     LoadAuthored(m_paintingBase, m_paintingBasePath);
-    if (!m_registered) {
-        m_tick = Platform::Delegate<void()>(this, &PuzzleKitchenPaint::HandlePuzzleFlowFSM);
-        UpdateManager::RegisterUpdate(m_tick);
-        m_quitAnalytics = Platform::Delegate<void()>(this, &PuzzleKitchenPaint::SendAnalytics);
-        if (auto* analytics = Analytics::TovasiAnalyticsManager::I()) analytics->RegisterQuitAnalytic(m_quitAnalytics);
-        m_registered = true;
-    }
+    StartTicking([this] { HandlePuzzleFlowFSM(); }, [this] { SendAnalytics(); });
 }
 
 void PuzzleKitchenPaint::Unload() {
     PuzzlePaintBase::Unload();
-    Unregister();
+    StopTicking();
     // Only this painting's hold on the table goes: another live kitchen painting keeps its own.
     KitchenPrerenderSetting::UnregisterAll(this);
     SendAnalytics();
 }
 
 void PuzzleKitchenPaint::OnDestroy() {
-    Unregister();
+    StopTicking();
     KitchenPrerenderSetting::UnregisterAll(this);
     PuzzlePaintBase::OnDestroy();
 }
 
-void PuzzleKitchenPaint::Unregister() {
-    if (!m_registered) return;
-    UpdateManager::UnregisterUpdate(m_tick);
-    if (auto* analytics = Analytics::TovasiAnalyticsManager::I()) analytics->UnregisterQuitAnalytic(m_quitAnalytics);
-    m_registered = false;
-}
-
 void PuzzleKitchenPaint::InitView() {
-    PuzzleManager* manager = PuzzleManager::I();
     PuzzlePaintBase::InitView();
-    if (manager && manager->IsPassPuzzle(Key))
-        m_flowState.Transit(Flow::ReviewPhase);
-    else if (EnterState() == PuzzleState::After)
-        m_flowState.Transit(Flow::ReviewPhase);
-    else if (EnterState() == PuzzleState::Current)
-        m_flowState.Transit(Flow::InitPhase);
-    else if (EnterState() == PuzzleState::Before)
-        m_flowState.Transit(Flow::PreviewPhase);
-}
-
-void PuzzleKitchenPaint::CurrentPuzzle() {
-    PuzzlePaintBase::CurrentPuzzle();
-    m_isPuzzleEntered = true;
-}
-
-void PuzzleKitchenPaint::OnBackClick() {
-    const PuzzleState state = EnterState();
-    if (state == PuzzleState::Current) {
-        const Flow flow = m_flowState.Current();
-        const bool idle = flow == Flow::PaintingPhase && m_paintState.Current() == Paint::Idle;
-        if (!idle && flow != Flow::EndPhase) return;
-    } else if (state != PuzzleState::Before && state != PuzzleState::After) {
-        return;
-    }
-    m_isBackPressed = true;
-    LockInput(true);
-}
-
-void PuzzleKitchenPaint::OnBrushDown() {
-    PuzzlePaintBase::OnBrushDown();
-    m_isBrushPressed = true;
-    if (Canvas::CanvasController* canvas = PaintController(); canvas && canvas->RemoveAllDrip) canvas->RemoveAllDrip();
-}
-
-void PuzzleKitchenPaint::OnBrushUp() {
-    PuzzlePaintBase::OnBrushUp();
-    // A release with no stroke begun (a tap on the palette ends a line that never started on
-    // the canvas) would lock the painting with nothing to measure.
-    if (!m_isBrushPressed && m_paintState.Current() != PaintingPhaseState::Painting) return;
-    m_isBrushRelease = true;
-    LockInput(true);
+    ChooseEntryFlow();
 }
 
 KitchenPaintStateInfo* PuzzleKitchenPaint::CurrentInfo() {
@@ -205,11 +140,6 @@ std::vector<KitchenPrerenderSetting*> PuzzleKitchenPaint::AllOverlays() {
         for (KitchenPaintSetting& setting : info.ActiveSettings)
             for (KitchenPrerenderSetting& overlay : setting.PrerenderSettings) all.push_back(&overlay);
     return all;
-}
-
-Platform::RawImage* PuzzleKitchenPaint::BackLayerImage() const {
-    Canvas::CanvasController* canvas = PaintController();
-    return canvas && canvas->BackLayerController ? canvas->BackLayerController->Image() : nullptr;
 }
 
 // ---- set-up ----
@@ -269,21 +199,10 @@ bool PuzzleKitchenPaint::InitSamplers() {
     return true;
 }
 
-void PuzzleKitchenPaint::HideHandAndPaletteNow() {
-    if (PaintingHand* hand = Hand())
-        if (TweenPtr t = hand->Hide(0, true)) t->Complete();
-    if (TweenPtr t = HidePalette()) t->Complete();
-}
-
 // ---- lines and analytics ----
 
-void PuzzleKitchenPaint::ShowLine(const std::shared_ptr<OSShuffleGroup>& group) {
-    if (group && !group->Info.empty()) ShowOS(group->Text());
-}
-
 void PuzzleKitchenPaint::ShowIncorrectOS(float bestCorrect, float incorrect) {
-    const RepairRates rates{m_successRate, m_failRate, m_wrongColorThreshold};
-    ShowLine(IsMinorIncorrect(incorrect, bestCorrect, rates) ? m_minorIncorrectOS : m_incorrectOS);
+    ShowIncorrectLine(incorrect, bestCorrect, {m_successRate, m_failRate, m_wrongColorThreshold});
 }
 
 void PuzzleKitchenPaint::PlayIncorrect(float correct, float incorrect, const KitchenPrerenderSetting* overlay) {
@@ -358,29 +277,18 @@ void PuzzleKitchenPaint::PlayCorrect(KitchenPaintSetting& setting, KitchenPreren
                         this);
 }
 
-void PuzzleKitchenPaint::StartErasing() {
-    if (PaintingHand* hand = Hand()) hand->Hide(0.7f, true);
-    if (Canvas::CanvasController* canvas = PaintController(); canvas && canvas->RemoveAllDrip) canvas->RemoveAllDrip();
-    Platform::Ref<PuzzleKitchenPaint> self(this);
-    PlayEraseSequence(m_eraserController.Get(), BackLayerImage(),
-                      [self] {
-                          PuzzleKitchenPaint* p = self.Get();
-                          if (!p) return;
-                          p->ClearBackLayer();
-                          p->ClearStageSamplers();
-                          if (PaintingHand* hand = p->Hand()) hand->Show(0.7f);
-                          if (Platform::RawImage* raw = p->BackLayerImage()) raw->SetColor(raw->GetColor().WithAlpha(1));
-                          p->m_paintState.Transit(Paint::Idle);
-                      },
-                      this);
-    PlaySound(m_erasingSound);
-}
-
 void PuzzleKitchenPaint::ClearBackLayer() {
     Canvas::CanvasController* canvas = PaintController();
     if (!canvas || !canvas->BackLayerController) return;
     // Without an authored base the canvas clears to the page's start image.
     canvas->ClearCanvas(m_paintingBase ? m_paintingBase : m_originPaint);
+}
+
+std::vector<RepairPaintSampler*> PuzzleKitchenPaint::StageSamplers() {
+    std::vector<RepairPaintSampler*> samplers;
+    if (KitchenPaintStateInfo* info = CurrentInfo())
+        for (KitchenPaintSetting& setting : info->ActiveSettings) samplers.push_back(setting.Sampler.get());
+    return samplers;
 }
 
 void PuzzleKitchenPaint::ClearStageSamplers() {
@@ -438,53 +346,17 @@ void PuzzleKitchenPaint::LeaveAndClear() {
 void PuzzleKitchenPaint::HandlePuzzleFlowFSM() {
     const Flow state = m_flowState.Tick();
     const bool entering = m_flowState.Entering();
-    switch (state) {
-        case Flow::InitPhase:
-            if (entering) {
-                InitPuzzle();
-                HideHandAndPaletteNow();
-                LockInput(true);
-                UpdateCurrentInk();
-                m_flowState.Transit(Flow::InitEnterData);
-            }
-            break;
-        case Flow::InitEnterData:
-            if (m_isPuzzleEntered) {
-                m_isPuzzleEntered = false;
-                InitKitchenState();
-                if (!InitSamplers()) break;  // logged: the visit cannot be played
-                SetBackLayerMaterial();
-                m_flowState.Transit(Flow::PlayEnterPerformance);
-            }
-            break;
-        case Flow::PlayEnterPerformance:
-            if (entering) {
-                TweenPtr palette = ShowHandAndPalette();
-                if (palette) {
-                    Platform::Ref<PuzzleKitchenPaint> self(this);
-                    palette->OnStart([self] {
-                        if (PuzzleKitchenPaint* p = self.Get()) p->m_flowState.Transit(Flow::PaintingPhase);
-                    });
-                } else {
-                    m_flowState.Transit(Flow::PaintingPhase);
-                }
-            }
-            break;
+    const auto entered = [this] {
+        InitKitchenState();
+        return InitSamplers();
+    };
+    if (!TickVisitStart(state, entering, entered)) switch (state) {
         case Flow::PaintingPhase:
             if (entering) m_paintState.Transit(Paint::Idle);
             HandlePaintingPhaseFSM();
             break;
         case Flow::SuccessPhase:
-            if (entering) {
-                LockInput(true);
-                HideHandAndPalette();
-                ShowOS(OS_FinalStep());
-                // Raised here only: the last accepted stroke hands over without raising it.
-                m_onPaintSuccess.Invoke();
-                UnregisterAndHideBackBtn();
-                PlaySound(m_endingSound);
-                PlaySound(m_unlockSound);
-            }
+            if (entering) EnterSuccessPhase(m_onPaintSuccess, false);
             break;
         case Flow::EndPhase:
             if (entering) {
@@ -524,43 +396,14 @@ void PuzzleKitchenPaint::HandlePuzzleFlowFSM() {
 void PuzzleKitchenPaint::HandlePaintingPhaseFSM() {
     const Paint state = m_paintState.Tick();
     const bool entering = m_paintState.Entering();
+    const auto erased = [this] {
+        ClearBackLayer();
+        ClearStageSamplers();
+    };
+    if (TickStrokes(state, entering, StageSamplers(), erased)) return;
     switch (state) {
-        case Paint::Idle:
-            if (entering) LockInput(false);
-            if (m_isBrushPressed) {
-                m_isBrushPressed = false;
-                m_paintState.Transit(Paint::Painting);
-                if (DipController* dip = Dip()) dip->Interrupt();
-            }
-            if (m_isBackPressed) {
-                m_isBackPressed = false;
-                LockInput(true);
-                m_flowState.Transit(Flow::LeavePhase);
-            }
-            break;
-        case Paint::Painting:
-            if (m_isBrushRelease) {
-                m_isBrushRelease = false;
-                LockInput(true);
-                Canvas::CanvasController* canvas = PaintController();
-                if (canvas && canvas->BackLayerController && canvas->BackLayerController->RenderTex())
-                    m_measure.Begin(*canvas->BackLayerController->RenderTex());
-                else
-                    m_paintState.Transit(Paint::Idle);
-            } else if (m_measure.CurrentSlice() >= 1) {
-                std::vector<RepairPaintSampler*> samplers;
-                if (KitchenPaintStateInfo* info = CurrentInfo())
-                    for (KitchenPaintSetting& setting : info->ActiveSettings) samplers.push_back(setting.Sampler.get());
-                const int8_t ink = int8_t(Ink() ? Ink()->CurrentPigment() : PigmentColor::Unknown);
-                if (m_measure.Step(samplers, ink)) m_paintState.Transit(Paint::PendResult);
-            }
-            break;
         case Paint::PendResult:
             if (entering) Judge();
-            break;
-        case Paint::FailErasing:
-            LockInput(true);
-            if (entering) StartErasing();
             break;
         case Paint::CompleteChecking:
             if (entering) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/FiniteState.h"
 #include "online/analytics/AnalyticRecords.h"
 #include "platform/core/Delegate.h"
 #include "puzzles/coverage/RepairPaintSampler.h"
@@ -12,6 +11,7 @@
 #include "puzzles/paint/PuzzlePaintBase.h"
 #include "puzzles/paint/PuzzlePaintSettings.h"
 #include "puzzles/repair/RepairPaintKit.h"
+#include "puzzles/repair/RepairPaintPuzzle.h"
 #include "services/common/OSShuffleGroup.h"
 
 namespace Tovasi::Puzzles {
@@ -91,7 +91,7 @@ KitchenChoice ChooseBestSetting(const std::vector<KitchenPaintSetting>& settings
 // A staged painting: each stage offers settings with their own regions and overlays; a stroke
 // that covers an overlay's area fades it in, and a setting whose condition holds moves the
 // picture on. Stage End completes it; it stays on screen until the player goes back.
-class PuzzleKitchenPaint : public PuzzlePaintBase {
+class PuzzleKitchenPaint : public RepairPaintPuzzle {
 public:
     static constexpr const char* PUZZLE_ID = "RPaint";
     static constexpr int RECOGNIZER_SAMPLES = 160;
@@ -112,22 +112,16 @@ public:
     float m_paintingFadeOutTime = 0.5f;
     float m_leavePuzzleDelay = 1;
     Platform::Event<> m_onPaintSuccess, m_onPuzzlePreview, m_onPuzzleReview;
-    Platform::Ref<EraserController> m_eraserController;
-    std::shared_ptr<OSShuffleGroup> m_correctOS, m_incorrectOS, m_minorIncorrectOS, m_partialIncorrectOS;
     PaintingSavefileSetting SavefileSetting;  // not used
-    std::string m_puzzleReturnOS = "Puzzle/Repair/Common/Return";
-    std::string m_erasingSound, m_unlockSound, m_endingSound, m_preRenderFXSound, m_drawerOpen;
+    std::string m_drawerOpen;  // not used
     std::shared_ptr<KitchenPaintPreprocessData> m_preprocessData;
     std::shared_ptr<Platform::Texture2D> m_paintingBase;
 
     void Init(GameFlow::Chapter chapter) override;
     void InitView() override;
-    void CurrentPuzzle() override;
     void Unload() override;
-    void OnBackClick() override;
+    void OnBackClick() override { TakeBack(true); }
     void InitPuzzle() override;
-    void OnBrushDown() override;
-    void OnBrushUp() override;
 
     // The settings of the stage being painted; none when no entry has it.
     KitchenPaintStateInfo* CurrentInfo();
@@ -141,9 +135,6 @@ public:
     // ---- open for tests ----
     // Judges the stage's samplers as a measured stroke would be judged now.
     void Judge();
-    PuzzleFlowState FlowState() { return m_flowState.Current(); }
-    PaintingPhaseState PaintState() { return m_paintState.Current(); }
-    int CurrentSlice() const { return m_measure.CurrentSlice(); }
     const Analytics::KitchenWrongColorData& WrongColorAnalytics() const { return m_wrongColorAnalytics; }
     const Analytics::KitchenWrongAreaData& WrongAreaAnalytics() const { return m_wrongAreaAnalytics; }
 
@@ -161,17 +152,9 @@ public:
         v("m_onPaintSuccess", m_onPaintSuccess);
         v("m_onPuzzlePreview", m_onPuzzlePreview);
         v("m_onPuzzleReview", m_onPuzzleReview);
-        v("m_eraserController", m_eraserController);
-        Platform::ReflectAssetField(v, "m_correctOS", m_correctOS, m_osPaths[0]);
-        Platform::ReflectAssetField(v, "m_incorrectOS", m_incorrectOS, m_osPaths[1]);
-        Platform::ReflectAssetField(v, "m_minorIncorrectOS", m_minorIncorrectOS, m_osPaths[2]);
-        Platform::ReflectAssetField(v, "m_partialIncorrectOS", m_partialIncorrectOS, m_osPaths[3]);
+        ReflectLines(v);
         v("SavefileSetting", SavefileSetting);
-        v("m_puzzleReturnOS", m_puzzleReturnOS);
-        v("m_erasingSound", m_erasingSound);
-        v("m_unlockSound", m_unlockSound);
-        v("m_endingSound", m_endingSound);
-        v("m_preRenderFXSound", m_preRenderFXSound);
+        ReflectSounds(v);
         v("m_drawerOpen", m_drawerOpen);
         Platform::ReflectAssetField(v, "m_preprocessData", m_preprocessData, m_preprocessPath);
         Platform::ReflectAssetField(v, "m_paintingBase", m_paintingBase, m_paintingBasePath);
@@ -192,32 +175,19 @@ private:
     void InitPrerendersViews();
     void InitKitchenState();
     bool InitSamplers();
-    void ShowLine(const std::shared_ptr<OSShuffleGroup>& group);
     void ShowIncorrectOS(float bestCorrect, float incorrect);
     void PlayCorrect(KitchenPaintSetting& setting, KitchenPrerenderSetting& overlay);
-    void StartErasing();
     void ClearBackLayer();
     void ClearStageSamplers();
+    std::vector<RepairPaintSampler*> StageSamplers();
     void ViewPuzzle(bool showAll);
     void LeaveAndClear();
-    void HideHandAndPaletteNow();
-    void Unregister();
-    Platform::RawImage* BackLayerImage() const;
     std::vector<KitchenPrerenderSetting*> AllOverlays();
 
     Analytics::KitchenWrongColorData m_wrongColorAnalytics;
     Analytics::KitchenWrongAreaData m_wrongAreaAnalytics;
-    bool m_isInitialized = false;
-    bool m_isBrushPressed = false, m_isBrushRelease = false, m_isPuzzleEntered = false, m_isBackPressed = false;
-    Orvane::FiniteState<PuzzleFlowState> m_flowState{PuzzleFlowState::Unknown};
-    Orvane::FiniteState<PaintingPhaseState> m_paintState{PaintingPhaseState::Unknown};
     std::shared_ptr<Platform::Texture2D> m_originPaint;
-    SlicedMeasure m_measure;
     float m_textureRatioCache = 0;
-    Platform::Ref<Platform::SceneObject> m_prerenderRoot;
-    Platform::Delegate<void()> m_tick, m_quitAnalytics;
-    bool m_registered = false;
-    std::string m_osPaths[4];
     std::string m_preprocessPath, m_paintingBasePath;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "online/analytics/TovasiAnalyticsManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/render/TextureIO.h"
@@ -17,10 +16,7 @@
 #include "puzzles/paint/InkController.h"
 #include "puzzles/paint/PaintingHand.h"
 #include "puzzles/paint/PaletteKit.h"
-#include "services/audio/ZEBAudioManager.h"
-#include "services/input/BackController.h"
 #include "services/util/UICanvasCapture.h"
-#include "storydata/events/UpdateManager.h"
 #include "storydata/save/DeviceCacher.h"
 #include "storydata/settings/SettingManager.h"
 
@@ -31,92 +27,29 @@ using Platform::TweenPtr;
 using Flow = PuzzleFlowState;
 using Paint = PaintingPhaseState;
 
-namespace {
-
-void PlaySound(const std::string& key) {
-    if (!key.empty() && Audio::ZEBAudioManager::HasCreated()) Audio::ZEBAudioManager::I()->PlaySoundOneShot(key);
-}
-
-}  // namespace
-
 // ---- the puzzle's steps ----
 
 void PuzzleRepairPaint::Init(GameFlow::Chapter chapter) {
     PuzzlePaintBase::Init(chapter);
     LoadAuthored(m_preprocessData, m_preprocessPath);
-    LoadAuthored(m_correctOS, m_osPaths[0]);
-    LoadAuthored(m_incorrectOS, m_osPaths[1]);
-    LoadAuthored(m_minorIncorrectOS, m_osPaths[2]);
-    LoadAuthored(m_partialIncorrectOS, m_osPaths[3]);
     m_wrongColorAnalytics.PuzzleKey = m_wrongAreaAnalytics.PuzzleKey = Key;
-    if (!m_registered) {
-        m_tick = Platform::Delegate<void()>(this, &PuzzleRepairPaint::HandlePuzzleFlowFSM);
-        UpdateManager::RegisterUpdate(m_tick);
-        m_quitAnalytics = Platform::Delegate<void()>(this, &PuzzleRepairPaint::SendAnalytics);
-        if (auto* analytics = Analytics::TovasiAnalyticsManager::I()) analytics->RegisterQuitAnalytic(m_quitAnalytics);
-        m_registered = true;
-    }
+    StartTicking([this] { HandlePuzzleFlowFSM(); }, [this] { SendAnalytics(); });
 }
 
 void PuzzleRepairPaint::InitView() {
-    PuzzleManager* manager = PuzzleManager::I();
-    const bool passed = manager && manager->IsPassPuzzle(Key);
     PuzzlePaintBase::InitView();
-    if (passed || EnterState() == PuzzleState::After)
-        m_flowState.Transit(Flow::ReviewPhase);
-    else if (EnterState() == PuzzleState::Current)
-        m_flowState.Transit(Flow::InitPhase);
-    else if (EnterState() == PuzzleState::Before)
-        m_flowState.Transit(Flow::PreviewPhase);
-}
-
-void PuzzleRepairPaint::CurrentPuzzle() {
-    PuzzlePaintBase::CurrentPuzzle();
-    m_isPuzzleEntered = true;
+    ChooseEntryFlow();
 }
 
 void PuzzleRepairPaint::Unload() {
     PuzzlePaintBase::Unload();
-    Unregister();
+    StopTicking();
     SendAnalytics();
 }
 
 void PuzzleRepairPaint::OnDestroy() {
-    Unregister();
+    StopTicking();
     PuzzlePaintBase::OnDestroy();
-}
-
-void PuzzleRepairPaint::Unregister() {
-    if (!m_registered) return;
-    UpdateManager::UnregisterUpdate(m_tick);
-    if (auto* analytics = Analytics::TovasiAnalyticsManager::I()) analytics->UnregisterQuitAnalytic(m_quitAnalytics);
-    m_registered = false;
-}
-
-void PuzzleRepairPaint::OnBackClick() {
-    const PuzzleState state = EnterState();
-    if (state == PuzzleState::Current) {
-        if (m_flowState.Current() != Flow::PaintingPhase || m_paintState.Current() != Paint::Idle) return;
-    } else if (state != PuzzleState::Before && state != PuzzleState::After) {
-        return;
-    }
-    m_isBackPressed = true;
-    LockInput(true);
-}
-
-void PuzzleRepairPaint::OnBrushDown() {
-    PuzzlePaintBase::OnBrushDown();
-    m_isBrushPressed = true;
-    if (Canvas::CanvasController* canvas = PaintController(); canvas && canvas->RemoveAllDrip) canvas->RemoveAllDrip();
-}
-
-void PuzzleRepairPaint::OnBrushUp() {
-    PuzzlePaintBase::OnBrushUp();
-    // A release with no stroke begun (a tap on the palette ends a line that never started on
-    // the canvas) would lock the painting with nothing to measure.
-    if (!m_isBrushPressed && m_paintState.Current() != PaintingPhaseState::Painting) return;
-    m_isBrushRelease = true;
-    LockInput(true);
 }
 
 // ---- set-up ----
@@ -175,29 +108,11 @@ void PuzzleRepairPaint::InitSamplers() {
                                                      m_preprocessData->SamplerCache, m_correctPaintingSettings);
 }
 
-void PuzzleRepairPaint::HideHandAndPaletteNow() {
-    if (PaintingHand* hand = Hand())
-        if (TweenPtr t = hand->Hide(0, true)) t->Complete();
-    if (TweenPtr t = HidePalette()) t->Complete();
-}
-
-Platform::RawImage* PuzzleRepairPaint::BackLayerImage() const {
-    Canvas::CanvasController* canvas = PaintController();
-    return canvas && canvas->BackLayerController ? canvas->BackLayerController->Image() : nullptr;
-}
-
-int8_t PuzzleRepairPaint::CurrentInk() const { return int8_t(Ink() ? Ink()->CurrentPigment() : PigmentColor::Unknown); }
-
 // ---- lines and analytics ----
 
-void PuzzleRepairPaint::ShowLine(const std::shared_ptr<OSShuffleGroup>& group) {
-    if (group && !group->Info.empty()) ShowOS(group->Text());
-}
-
 void PuzzleRepairPaint::ShowIncorrectOS(float fail, float success) {
-    const RepairRates rates{m_successRate, m_failRate, m_wrongColorThreshold};
-    const float correct = m_correctPaintingSettings.empty() ? 0.0f : success;
-    ShowLine(IsMinorIncorrect(fail, correct, rates) ? m_minorIncorrectOS : m_incorrectOS);
+    ShowIncorrectLine(fail, m_correctPaintingSettings.empty() ? 0.0f : success,
+                      {m_successRate, m_failRate, m_wrongColorThreshold});
 }
 
 void PuzzleRepairPaint::PlayIncorrect(float correct, float incorrect, int bestSetting) {
@@ -265,24 +180,6 @@ void PuzzleRepairPaint::PlayCorrect(int index) {
                             p->m_paintState.Transit(Paint::CompleteChecking);
                         },
                         this);
-}
-
-void PuzzleRepairPaint::StartErasing() {
-    if (PaintingHand* hand = Hand()) hand->Hide(0.7f, true);
-    if (Canvas::CanvasController* canvas = PaintController(); canvas && canvas->RemoveAllDrip) canvas->RemoveAllDrip();
-    Platform::Ref<PuzzleRepairPaint> self(this);
-    PlayEraseSequence(m_eraserController.Get(), BackLayerImage(),
-                      [self] {
-                          PuzzleRepairPaint* p = self.Get();
-                          if (!p) return;
-                          p->ClearBackLayer();
-                          p->ResetSampler();
-                          if (PaintingHand* hand = p->Hand()) hand->Show(0.7f);
-                          if (Platform::RawImage* raw = p->BackLayerImage()) raw->SetColor(raw->GetColor().WithAlpha(1));
-                          p->m_paintState.Transit(Paint::Idle);
-                      },
-                      this);
-    PlaySound(m_erasingSound);
 }
 
 void PuzzleRepairPaint::ClearBackLayer() {
@@ -402,55 +299,19 @@ void PuzzleRepairPaint::ViewPuzzle(bool showAll) {
 void PuzzleRepairPaint::HandlePuzzleFlowFSM() {
     const Flow state = m_flowState.Tick();
     const bool entering = m_flowState.Entering();
+    const auto entered = [this] {
+        for (RepairPaintingSetting& area : m_correctPaintingSettings) area.InitPrerenderSetting(GetPigmentType());
+        InitSamplers();
+        return m_sampler != nullptr;
+    };
+    if (TickVisitStart(state, entering, entered)) return;
     switch (state) {
-        case Flow::InitPhase:
-            if (entering) {
-                InitPuzzle();
-                HideHandAndPaletteNow();
-                LockInput(true);
-                UpdateCurrentInk();
-                m_flowState.Transit(Flow::InitEnterData);
-            }
-            break;
-        case Flow::InitEnterData:
-            if (m_isPuzzleEntered) {
-                m_isPuzzleEntered = false;
-                for (RepairPaintingSetting& area : m_correctPaintingSettings) area.InitPrerenderSetting(GetPigmentType());
-                InitSamplers();
-                if (!m_sampler) break;  // logged: the visit cannot be played
-                SetBackLayerMaterial();
-                m_flowState.Transit(Flow::PlayEnterPerformance);
-            }
-            break;
-        case Flow::PlayEnterPerformance:
-            if (entering) {
-                TweenPtr palette = ShowHandAndPalette();
-                if (palette) {
-                    Platform::Ref<PuzzleRepairPaint> self(this);
-                    palette->OnStart([self] {
-                        if (PuzzleRepairPaint* p = self.Get()) p->m_flowState.Transit(Flow::PaintingPhase);
-                    });
-                } else {
-                    m_flowState.Transit(Flow::PaintingPhase);
-                }
-            }
-            break;
         case Flow::PaintingPhase:
             if (entering) m_paintState.Transit(Paint::Idle);
             HandlePaintingFSM();
             break;
         case Flow::SuccessPhase:
-            if (entering) {
-                LockInput(true);
-                HideHandAndPalette();
-                ShowOS(OS_FinalStep());
-                // Raised here only: the painting's last restore hands over without raising it.
-                m_onPaintSuccess.Invoke();
-                UnregisterAndHideBackBtn();
-                Inputs::BackController::I()->Unregister(Inputs::BackPriority::Puzzle);
-                PlaySound(m_endingSound);
-                PlaySound(m_unlockSound);
-            }
+            if (entering) EnterSuccessPhase(m_onPaintSuccess, true);
             break;
         case Flow::EndPhase:
             if (entering) {
@@ -496,39 +357,14 @@ void PuzzleRepairPaint::HandlePuzzleFlowFSM() {
 void PuzzleRepairPaint::HandlePaintingFSM() {
     const Paint state = m_paintState.Tick();
     const bool entering = m_paintState.Entering();
+    const auto erased = [this] {
+        ClearBackLayer();
+        ResetSampler();
+    };
+    if (TickStrokes(state, entering, {m_sampler.get()}, erased)) return;
     switch (state) {
-        case Paint::Idle:
-            if (entering) LockInput(false);
-            if (m_isBrushPressed) {
-                m_isBrushPressed = false;
-                m_paintState.Transit(Paint::Painting);
-                if (DipController* dip = Dip()) dip->Interrupt();
-            }
-            if (m_isBackPressed) {
-                m_isBackPressed = false;
-                LockInput(true);
-                m_flowState.Transit(Flow::LeavePhase);
-            }
-            break;
-        case Paint::Painting:
-            if (m_isBrushRelease) {
-                m_isBrushRelease = false;
-                LockInput(true);
-                Canvas::CanvasController* canvas = PaintController();
-                if (canvas && canvas->BackLayerController && canvas->BackLayerController->RenderTex())
-                    m_measure.Begin(*canvas->BackLayerController->RenderTex());
-                else
-                    m_paintState.Transit(Paint::Idle);
-            } else if (m_measure.CurrentSlice() >= 1) {
-                if (m_measure.Step({m_sampler.get()}, CurrentInk())) m_paintState.Transit(Paint::PendResult);
-            }
-            break;
         case Paint::PendResult:
             if (entering) Judge(m_sampler ? m_sampler->GetResult() : RepairPaintResult{});
-            break;
-        case Paint::FailErasing:
-            LockInput(true);
-            if (entering) StartErasing();
             break;
         case Paint::CompleteChecking:
             if (entering) {

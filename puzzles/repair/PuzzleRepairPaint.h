@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/FiniteState.h"
 #include "online/analytics/AnalyticRecords.h"
 #include "platform/core/Delegate.h"
 #include "platform/tween/Tween.h"
@@ -14,6 +13,7 @@
 #include "puzzles/paint/PuzzlePaintBase.h"
 #include "puzzles/paint/PuzzlePaintSettings.h"
 #include "puzzles/repair/RepairPaintKit.h"
+#include "puzzles/repair/RepairPaintPuzzle.h"
 #include "services/common/OSShuffleGroup.h"
 #include "storydata/save/SaveRecords.h"
 
@@ -28,7 +28,7 @@ PLATFORM_ENUM(RepairPaintingType, Standard, Leave, LeaveAndSave)
 // A damaged picture whose areas are painted over, each in its own pigment. A stroke is measured
 // on a 160-wide node grid over the frames after the release; one that covers most of an area in
 // its pigment restores it (its overlay fades in and the strokes go), a wrong one is rubbed out.
-class PuzzleRepairPaint : public PuzzlePaintBase {
+class PuzzleRepairPaint : public RepairPaintPuzzle {
 public:
     static constexpr const char* PUZZLE_ID = "RPaint";
     static constexpr int RECOGNIZER_SAMPLES = 160;
@@ -48,22 +48,15 @@ public:
     float m_paintingFadeOutTime = 0.5f;
     float m_drawerCloseDelay = 2;
     Platform::Event<> m_onPaintSuccess, m_onPuzzlePreview, m_onPuzzleReview;
-    Platform::Ref<EraserController> m_eraserController;
-    std::shared_ptr<OSShuffleGroup> m_correctOS, m_incorrectOS, m_minorIncorrectOS, m_partialIncorrectOS;
     PaintingSavefileSetting SavefileSetting;
-    std::string m_puzzleReturnOS = "Puzzle/Repair/Common/Return";
-    std::string m_erasingSound, m_unlockSound, m_endingSound, m_preRenderFXSound;
     std::shared_ptr<RepairPaintPreprocessData> m_preprocessData;
 
     // ---- the puzzle's steps ----
     void Init(GameFlow::Chapter chapter) override;
     void InitView() override;
-    void CurrentPuzzle() override;
     void Unload() override;
-    void OnBackClick() override;
+    void OnBackClick() override { TakeBack(false); }
     void InitPuzzle() override;
-    void OnBrushDown() override;
-    void OnBrushUp() override;
 
     // Bound to the success performance: the painting is done.
     void CompletePuzzle() { m_flowState.Transit(PuzzleFlowState::EndPhase); }
@@ -84,10 +77,7 @@ public:
     // The picture a character shows: the base painting with the restored overlays; the callback
     // gets it on a later frame. Nothing happens without a back layer.
     void GetRenderedTexture(std::function<void(std::shared_ptr<Platform::Texture2D>)> callback);
-    PuzzleFlowState FlowState() { return m_flowState.Current(); }
-    PaintingPhaseState PaintState() { return m_paintState.Current(); }
     bool IsInitialized() const { return m_isInitialized; }
-    int CurrentSlice() const { return m_measure.CurrentSlice(); }
     RepairPaintSampler* Sampler() const { return m_sampler.get(); }
     Platform::SceneObject* PrerenderRoot() const { return m_prerenderRoot.Get(); }
     const Analytics::RepairWrongColorData& WrongColorAnalytics() const { return m_wrongColorAnalytics; }
@@ -108,17 +98,9 @@ public:
         v("m_onPaintSuccess", m_onPaintSuccess);
         v("m_onPuzzlePreview", m_onPuzzlePreview);
         v("m_onPuzzleReview", m_onPuzzleReview);
-        v("m_eraserController", m_eraserController);
-        Platform::ReflectAssetField(v, "m_correctOS", m_correctOS, m_osPaths[0]);
-        Platform::ReflectAssetField(v, "m_incorrectOS", m_incorrectOS, m_osPaths[1]);
-        Platform::ReflectAssetField(v, "m_minorIncorrectOS", m_minorIncorrectOS, m_osPaths[2]);
-        Platform::ReflectAssetField(v, "m_partialIncorrectOS", m_partialIncorrectOS, m_osPaths[3]);
+        ReflectLines(v);
         v("SavefileSetting", SavefileSetting);
-        v("m_puzzleReturnOS", m_puzzleReturnOS);
-        v("m_erasingSound", m_erasingSound);
-        v("m_unlockSound", m_unlockSound);
-        v("m_endingSound", m_endingSound);
-        v("m_preRenderFXSound", m_preRenderFXSound);
+        ReflectSounds(v);
         Platform::ReflectAssetField(v, "m_preprocessData", m_preprocessData, m_preprocessPath);
     }
     static void Bind(Platform::BindTable& b) {
@@ -140,32 +122,17 @@ private:
     void HandlePaintingFSM();
     void InitSamplers();
     void InitPrerenderViews();
-    void HideHandAndPaletteNow();
-    void ShowLine(const std::shared_ptr<OSShuffleGroup>& group);
     void ShowIncorrectOS(float fail, float success);
     void PlayCorrect(int area);
-    void StartErasing();
     void SaveData();
     void LeaveAndWipe();
     void ViewPuzzle(bool showAll);
-    void Unregister();
-    Platform::RawImage* BackLayerImage() const;
-    int8_t CurrentInk() const;
 
     Analytics::RepairWrongColorData m_wrongColorAnalytics;
     Analytics::RepairWrongAreaData m_wrongAreaAnalytics;
-    bool m_isInitialized = false;
-    Orvane::FiniteState<PuzzleFlowState> m_flowState{PuzzleFlowState::Unknown};
-    Orvane::FiniteState<PaintingPhaseState> m_paintState{PaintingPhaseState::Unknown};
-    bool m_isBrushPressed = false, m_isBrushRelease = false, m_isPuzzleEntered = false, m_isBackPressed = false;
     std::unique_ptr<RepairPaintSampler> m_sampler;
     std::shared_ptr<Platform::Texture2D> m_originPaint;
-    SlicedMeasure m_measure;
     float m_textureRatioCache = 0;
-    Platform::Ref<Platform::SceneObject> m_prerenderRoot;
-    Platform::Delegate<void()> m_tick, m_quitAnalytics;
-    bool m_registered = false;
-    std::string m_osPaths[4];
     std::string m_preprocessPath;
 };
 
