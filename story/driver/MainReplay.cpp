@@ -95,6 +95,7 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
         Platform::Log::Error("[Main] InitGame without progress: a new game is entered");
         data = std::make_shared<FlowData>(mode);
     }
+    OpenSession();
     Inputs::InputManager::I()->SetInputFXMode(Inputs::InputFXMode::Ingame);
     // The replay raises the passed results again; the story must not move on from them. The
     // title menu has set the lock already; a start without the menu has not.
@@ -103,7 +104,7 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
     m_flowData = data;
     m_flowTransfer.Init();
 
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto ready = [self, mode, data, fnComplete] {
         Main* main = self.Get();
         if (!main) return;
@@ -254,6 +255,8 @@ Platform::Routine Main::EnterGameRoutine() {
 }
 
 void Main::NextFlow() {
+    if (!m_sessionOpen) return;
+    m_gameEntered = true;
     m_flowManager.IsLock = false;
     m_flowManager.NextFlow(0);
 }
