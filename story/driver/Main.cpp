@@ -380,6 +380,8 @@ std::shared_ptr<FlowData> Main::GetDebugData(const std::string& id) const {
 std::string Main::Text(const std::string& key) { return Languages::LanguageManager::I()->GetMessage(key); }
 
 void Main::InitOutgame(Callback fnCompleted) {
+    // The title menu is outside every game.
+    CloseSession();
     Inputs::InputManager::I()->SetInputFXMode(Inputs::InputFXMode::Outgame);
     m_flowManager.IsLock = true;
     auto* ui = UI::UIManager::I();

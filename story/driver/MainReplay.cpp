@@ -16,6 +16,7 @@
 #include "scenes/panoramic/PanoramicManager.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/input/InputManager.h"
+#include "services/views/ViewManager.h"
 #include "story/driver/Main.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/pigments/PigmentCacher.h"
@@ -96,6 +97,12 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
         data = std::make_shared<FlowData>(mode);
     }
     OpenSession();
+    // A game starts from known views whatever the last one left: no cut-scene or puzzle view over
+    // the panorama (a continue into a scene plays no cut-scene that would take its view away).
+    if (auto* views = ViewManager::I()) {
+        views->ResetViews();
+        views->RefreshPanoramicView();
+    }
     Inputs::InputManager::I()->SetInputFXMode(Inputs::InputFXMode::Ingame);
     // The replay raises the passed results again; the story must not move on from them. The
     // title menu has set the lock already; a start without the menu has not.
