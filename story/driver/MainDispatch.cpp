@@ -595,6 +595,14 @@ void Main::CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCom
         Transitions::TransitionHandler* transition = Transition();
         const float fadeOutDuration = transition ? transition->GetTransitionInfo(exitKey).Duration : 0;
         manager->Play(key, isPigment, fadeOutDuration, fnCompleted);
+    }, [self, key, isPigment, fnCompleted] {
+        // Nothing to show: the cut-scene ends as if it had played, so its group completes and its
+        // locks and back-key entry go; a pigment cut-scene goes on to its puzzle.
+        Main* main = self.Get();
+        if (!main) return;
+        Log::Error("[Main] The cut-scene " + key + " cannot be shown; it ends at once", main);
+        if (!isPigment) DomainEvents::Raise(ActionEvent(ActionType::Cinema_End, key));
+        if (fnCompleted) fnCompleted();
     });
 }
 

@@ -35,6 +35,7 @@
 #include "storydata/records/AudioEvent.h"
 #include "storydata/records/MusicAction.h"
 #include "storydata/save/DeviceCacher.h"
+#include "storydata/settings/CinemaSetting.h"
 #include "storydata/settings/SettingManager.h"
 #include "support/DataFolderTest.h"
 #include "ui/ingame/IngameUI.h"
@@ -591,6 +592,31 @@ TEST_F(MainDispatchTest, TheBackKeyIsSwallowedDuringACutScene) {
     Platform::Input::TapKey(Platform::KeyCode::Escape);
     Frames(2);
     EXPECT_EQ(asked, 1);
+}
+
+// A cut-scene that cannot be shown (a key the table lacks, a video that does not load) ends at
+// once with a log line: its group completes, the camera lock and the back-key entry go.
+TEST_F(MainDispatchTest, ACutSceneThatCannotBeShownEndsAtOnce) {
+    for (const char* key : {"NoSuchCutScene", "MissingVideo"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        auto setting = Platform::Resources::Load<CinemaSetting>("Settings/CinemaSetting");
+        ASSERT_TRUE(setting && !setting->Infos.empty());
+        CinemaInfo broken = setting->Infos[0];
+        broken.Key = "MissingVideo";
+        broken.Path = "Videos/NoSuchVideo";
+        setting->Infos.push_back(broken);
+        Story(std::string(R"({"GameFlowId":{"Id":10101},"Type":1,"Value":")") + key +
+              R"("},{"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true})");
+        Platform::LogCapture log;
+        Raise(ActionType::Cinema_Start, key);
+        ASSERT_TRUE(StepUntil([&] { return Moved(); }, 5));
+        EXPECT_TRUE(log.Contains("cannot be shown", Platform::LogLevel::Error));
+        EXPECT_EQ(Said(std::string("Cinema_End ") + key), 1);
+        EXPECT_TRUE(CameraFree());
+        EXPECT_FALSE(Inputs::BackController::I()->IsRegistered(BackPriority::Cinema));
+    }
 }
 
 // A chapter title and a quote play after their transitions, report their own ends, and the story

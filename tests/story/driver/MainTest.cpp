@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,6 +18,9 @@
 #include "services/common/MainScene.h"
 #include "services/localisation/LanguageManager.h"
 #include "story/driver/Main.h"
+#include "storydata/events/DomainEvents.h"
+#include "services/input/InputManager.h"
+#include "storydata/settings/FlowTransferSetting.h"
 #include "storydata/save/DeviceCacher.h"
 #include "storydata/settings/SettingManager.h"
 #include "ui/menu/MenuHandler.h"
@@ -406,6 +410,42 @@ TEST_F(MainMenuTest, GoHomeAndEnterHome) {
     ASSERT_TRUE(Menu());
     EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
     EXPECT_TRUE(main->FlowManager().IsLock);
+}
+
+// Going home while a passage plays stops it there: it does not finish behind the fade, is not
+// saved as passed, and plays again on continue.
+TEST_F(MainMenuTest, GoingHomeMidPassageStopsItAndItPlaysAgainOnContinue) {
+    // The demo's passage, made long enough to answer the question inside it.
+    FlowTransferSetting* transfers = SettingManager::I()->GetFlowTransferSetting();
+    ASSERT_TRUE(transfers && !transfers->Infos.empty() && transfers->Infos[0].Steps.size() > 1);
+    transfers->Infos[0].Steps[1].Value = "20";
+    const std::string passage = transfers->Infos[0].Key;
+    Save(FlowMode::Ingame, FlowData(Chapter::Ch1, 3));
+    std::vector<std::string> said;
+    auto* listener = Platform::SceneObject::Create("Listener");
+    DomainEvents::Register<ActionEvent>(DomainListener<ActionEvent>::Lambda(
+        [&](const ActionEvent& e) { said.push_back(Platform::EnumToString(e.Type) + " " + e.Value); }, listener));
+    auto count = [&](const std::string& line) { return std::count(said.begin(), said.end(), line); };
+
+    StartAtMenu();
+    main->GameStart_Record();
+    Step(8);
+    ASSERT_EQ(count("Transfer_Start " + passage), 1);
+    main->GoHome({}, {});
+    Step(0.5f);
+    dialog->TriggerConfirm();
+    Step(25);
+    EXPECT_EQ(count("Transfer_End " + passage), 0);
+    auto saved = DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData();
+    EXPECT_EQ(saved->Step, 3);
+    EXPECT_TRUE(saved->PassGroups.empty());
+    ASSERT_TRUE(Menu());
+    EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
+    EXPECT_EQ(Inputs::InputManager::I()->GetLockType(), Inputs::LockType::None);
+
+    main->GameStart_Record();
+    Step(8);
+    EXPECT_EQ(count("Transfer_Start " + passage), 2);
 }
 
 // The end of a story records its last chapter, erases both stories' progress and brings the menu
