@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/KeyValueStore.h"
+#include "platform/log/Log.h"
+#include "puzzles/core/PuzzleHooks.h"
+#include "services/audio/BGMManager.h"
 #include "story/driver/Main.h"
 #include "storydata/save/DeviceCacher.h"
 #include "storydata/save/FileBaseDeviceCache.h"
@@ -130,6 +134,7 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
     // The first run: a copy of the data folder at each new saved position, and the second at which
     // the new game was entered (its first group running).
     std::vector<Snapshot> snapshots;
+    std::vector<std::string> music;  // each piece of music as it starts
     double entered = -1;
     const fs::path firstData = dir / "first";
     {
@@ -138,6 +143,10 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
             Platform::Engine::AddPhaseHook(Platform::FramePhase::EndOfFrame, [&] {
                 const double now = Platform::Time::GameTime();
                 using Tovasi::GameFlow::Main;
+                if (Tovasi::Audio::BGMManager::HasCreated()) {
+                    const std::string& key = Tovasi::Audio::BGMManager::I()->PlayingKey();
+                    if (!key.empty() && (music.empty() || music.back() != key)) music.push_back(key);
+                }
                 if (entered < 0 && now > newGameTap && Main::HasCreated() && Main::I()->IsGameEntered()) entered = now;
                 const std::string position = PositionOnDisk(firstData);
                 if (position.empty() || (!snapshots.empty() && snapshots.back().position == position)) return;
@@ -152,6 +161,8 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
     }
     ASSERT_GT(entered, 0);
     ASSERT_GE(snapshots.size(), 5u);
+    // The opening's music hook is heard: its strings come in over the chapter's music.
+    EXPECT_NE(std::find(music.begin(), music.end(), "Chapter1_Strings"), music.end());
 
     const double enterTime = entered - newGameTap + 1;  // with a second to spare
 
@@ -183,7 +194,29 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         std::ofstream(continueScript) << rest.str();
 
         Tovasi::App::Player player(Options(shot.folder, continueScript, 16 + enterTime + left + 10));
+        // What the continued game holds once entered: the brush of chapter 1's puzzle in chapter 2.
+        std::unique_ptr<Platform::LogCapture> log;
+        int chapter2Frames = 0, brushFrames = 0;
+        player.AddStep("Watch", [&](Tovasi::App::Player&) {
+            log = std::make_unique<Platform::LogCapture>();
+            Platform::Engine::AddPhaseHook(Platform::FramePhase::EndOfFrame, [&] {
+                using Tovasi::GameFlow::Main;
+                if (!Main::HasCreated() || !Main::I()->IsGameEntered()) return;
+                const auto& data = Main::I()->CurrentFlowData();
+                if (!data || data->Chapter != Tovasi::GameFlow::Chapter::Ch2) return;
+                ++chapter2Frames;
+                const auto& hasItem = Tovasi::Puzzles::PuzzleHooks::HasItem;
+                if (hasItem && hasItem("Brush")) ++brushFrames;
+            });
+            return true;
+        });
         Result second = Play(player);
+        EXPECT_GT(chapter2Frames, 0);
+        // (The notebook takes the replayed items a few frames after the game is entered.)
+        if (shot.position.rfind("chapter 2 ", 0) == 0) EXPECT_GT(brushFrames, chapter2Frames * 9 / 10);
+        ASSERT_TRUE(log);
+        EXPECT_FALSE(log->Contains("not set up yet", Platform::LogLevel::Error));
+        log.reset();
         EXPECT_EQ(second.code, 0) << second.err << second.out;
         // It entered where the save stood and played the story to its quote and the title menu.
         EXPECT_EQ(second.out.find("story: ChapterTitle_Start Ch1"), std::string::npos) << second.out;
