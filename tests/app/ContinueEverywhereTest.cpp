@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,6 +86,20 @@ std::string PositionOnDisk(const fs::path& data) {
     return text + " ]";
 }
 
+// What runs at the end of each frame of the run being watched. Frame hooks stay for the whole
+// process, so one forwarder is installed once and the watcher is cleared after each run.
+std::function<void()>& Watcher() {
+    static std::function<void()> watcher;
+    static const bool installed = [] {
+        Platform::Engine::AddPhaseHook(Platform::FramePhase::EndOfFrame, [] {
+            if (watcher) watcher();
+        });
+        return true;
+    }();
+    (void)installed;
+    return watcher;
+}
+
 class ContinueEverywhereTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +109,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
+        Watcher() = nullptr;
         Platform::Reset();
         fs::remove_all(dir);
     }
@@ -140,7 +156,7 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
     {
         Tovasi::App::Player player(Options(firstData, WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS));
         player.AddStep("Snapshots", [&](Tovasi::App::Player&) {
-            Platform::Engine::AddPhaseHook(Platform::FramePhase::EndOfFrame, [&] {
+            Watcher() = [&] {
                 const double now = Platform::Time::GameTime();
                 using Tovasi::GameFlow::Main;
                 if (Tovasi::Audio::BGMManager::HasCreated()) {
@@ -153,10 +169,11 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
                 Snapshot shot{position, now, dir / ("copy" + std::to_string(snapshots.size()))};
                 fs::copy(firstData, shot.folder, fs::copy_options::recursive);
                 snapshots.push_back(shot);
-            });
+            };
             return true;
         });
         Result first = Play(player);
+        Watcher() = nullptr;
         ASSERT_EQ(first.code, 0) << first.err << first.out;
     }
     ASSERT_GT(entered, 0);
@@ -199,7 +216,7 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         int chapter2Frames = 0, brushFrames = 0;
         player.AddStep("Watch", [&](Tovasi::App::Player&) {
             log = std::make_unique<Platform::LogCapture>();
-            Platform::Engine::AddPhaseHook(Platform::FramePhase::EndOfFrame, [&] {
+            Watcher() = [&] {
                 using Tovasi::GameFlow::Main;
                 if (!Main::HasCreated() || !Main::I()->IsGameEntered()) return;
                 const auto& data = Main::I()->CurrentFlowData();
@@ -207,10 +224,11 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
                 ++chapter2Frames;
                 const auto& hasItem = Tovasi::Puzzles::PuzzleHooks::HasItem;
                 if (hasItem && hasItem("Brush")) ++brushFrames;
-            });
+            };
             return true;
         });
         Result second = Play(player);
+        Watcher() = nullptr;
         EXPECT_GT(chapter2Frames, 0);
         // (The notebook takes the replayed items a few frames after the game is entered.)
         if (shot.position.rfind("chapter 2 ", 0) == 0) EXPECT_GT(brushFrames, chapter2Frames * 9 / 10);
