@@ -610,7 +610,7 @@ void Main::DisplayNotebook(FlowMode mode, GameFlowInfo* current) {
         default:
             break;
     }
-    if (state) notebook->SwitchState(*state, true);
+    if (state) notebook->SwitchStateForStory(*state, true);
 }
 
 void Main::UpdateCurrentFlow(FlowMode mode, GameFlowId id) {

@@ -55,7 +55,7 @@ UI::NotebookManager* Notebook() {
 }
 
 void SwitchNotebook(NotebookState state) {
-    if (auto* notebook = Notebook()) notebook->SwitchState(state, true);
+    if (auto* notebook = Notebook()) notebook->SwitchStateForStory(state, true);
 }
 
 Inputs::InputManager* Input() { return Inputs::InputManager::I(); }
