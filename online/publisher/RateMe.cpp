@@ -1,6 +1,7 @@
 #include "online/publisher/RateMe.h"
 
 #include "online/publisher/TrackingAPI.h"
+#include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Application.h"
 #include "platform/device/DeviceServices.h"
@@ -17,8 +18,12 @@ using QZArcadeDemo::Analytics::TrackingAPI;
 namespace {
 
 RateMeManager*& TheManager() {
-    static RateMeManager* manager = nullptr;
-    return manager;
+    static RateMeManager** manager = [] {
+        auto** slot = new RateMeManager*(nullptr);
+        Platform::RegisterReset([slot] { *slot = nullptr; });
+        return slot;
+    }();
+    return *manager;
 }
 
 void Track(Actions action, const Json& properties) {

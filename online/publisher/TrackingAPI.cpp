@@ -4,6 +4,7 @@
 
 #include "framework/io/Base64.h"
 #include "platform/core/Object.h"
+#include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Application.h"
@@ -18,8 +19,12 @@ namespace QZArcadeDemo::Analytics {
 namespace {
 
 TrackingAPI*& TheInstance() {
-    static TrackingAPI* instance = nullptr;
-    return instance;
+    static TrackingAPI** instance = [] {
+        auto** slot = new TrackingAPI*(nullptr);
+        Platform::RegisterReset([slot] { *slot = nullptr; });
+        return slot;
+    }();
+    return *instance;
 }
 
 std::string LocalGeneralTime() {
