@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "scenes/npc/NPCManager.h"
+#include "services/input/BackController.h"
 #include "scenes/npc/street/StreetNPC.h"
 #include "scenes/npc/street/StreetNPCPerformers.h"
 #include "scenes/npc/street/StreetSceneComponents.h"
@@ -365,6 +366,22 @@ TEST_F(StreetNPCTest, TheBlackboardRefusesReadsBeforeItIsInitialised) {
     EXPECT_EQ(board.GetString(""), "");
     EXPECT_EQ(board.GetString("missing"), "");
     EXPECT_EQ(board.Get<StreetNPCStare>("missing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreetNPCTest, TheBackLockSwallowsTheBackKeyUntilUnlockedOrDestroyed) {
+    auto* back = Tovasi::Inputs::BackController::I();
+    auto* lock = SceneObject::Create("Lock")->AddComponent<StreetBackcontrollerLock>();
+    lock->Lock();
+    EXPECT_TRUE(back->IsRegistered(Tovasi::Inputs::BackPriority::Cinema));
+    lock->Unlock();
+    EXPECT_FALSE(back->IsRegistered(Tovasi::Inputs::BackPriority::Cinema));
+    lock->Lock();
+    Object::DestroyImmediate(lock->Owner());
+    EXPECT_FALSE(back->IsRegistered(Tovasi::Inputs::BackPriority::Cinema));
 }
 
 }  // namespace
