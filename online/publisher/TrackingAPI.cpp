@@ -235,7 +235,7 @@ void TrackingAPI::Track(Actions action, const Json& properties) {
     const Json merged = ApplyGlobalMetaData(properties);
     const std::string& name = ActionText(action);
     if (!m_client) {
-        Platform::Log::Info("[Tracking] analytics are disabled: " + name + " " + merged.dump());
+        Platform::Log::Info("[Tracking] analytics are disabled: " + name + " " + Tovasi::Online::TrackingClient::Text(merged));
         return;
     }
     if (Platform::Application::InternetReachability() != Platform::NetworkReachability::NotReachable) {
@@ -243,7 +243,7 @@ void TrackingAPI::Track(Actions action, const Json& properties) {
         m_client->Track(name, merged);
         return;
     }
-    m_offlineQueue.push_back({name, merged, merged.dump()});
+    m_offlineQueue.push_back({name, merged, Tovasi::Online::TrackingClient::Text(merged)});
 }
 
 void TrackingAPI::Screen(Actions title, const Json& properties) {
@@ -253,7 +253,7 @@ void TrackingAPI::Screen(Actions title, const Json& properties) {
         return;
     }
     m_client->Screen(ActionText(title), "", merged);
-    Platform::Log::Info("[Tracking] screen " + ActionText(title) + " " + merged.dump());
+    Platform::Log::Info("[Tracking] screen " + ActionText(title) + " " + Tovasi::Online::TrackingClient::Text(merged));
 }
 
 void TrackingAPI::Identify(const std::string& userId, const Json& traits) {

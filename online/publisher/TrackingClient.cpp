@@ -175,7 +175,7 @@ void TrackingClient::Send() {
             const Json& m = m_queue[i];
             const std::string name = m.value("event", m.value("name", m.value("userId", m.value("groupId", ""))));
             const Json& body = m.contains("properties") ? m["properties"] : m.value("traits", Json::object());
-            if (auto& outbox = Outbox()) outbox(m.value("type", "") + " " + name + " " + body.dump());
+            if (auto& outbox = Outbox()) outbox(m.value("type", "") + " " + name + " " + Text(body));
         }
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<long>(count));
         Persist();
@@ -190,7 +190,7 @@ void TrackingClient::Send() {
     Json batch = {{"batch", Json::array()}, {"sentAt", IsoNow()}};
     for (std::size_t i = 0; i < count; ++i) batch["batch"].push_back(m_queue[i]);
     m_inFlight = count;
-    m_request = Platform::HttpRequest::Post(m_config.Endpoint, batch.dump(), {"Content-Type: application/json"},
+    m_request = Platform::HttpRequest::Post(m_config.Endpoint, Text(batch), {"Content-Type: application/json"},
                                             m_config.WriteKey.empty() ? "" : m_config.WriteKey + ":",
                                             m_config.TimeoutSeconds);
 }

@@ -63,6 +63,8 @@ public:
     bool Uploading() const { return m_request != nullptr; }
     int Attempts() const { return m_attempts; }
     const TrackingClientConfig& Config() const { return m_config; }
+    // JSON text that never fails: text that is not UTF-8 is replaced, not refused.
+    static std::string Text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
     // Whether the endpoint may receive the write key.
     static bool IsAllowedEndpoint(const std::string& url);
 

@@ -128,6 +128,19 @@ TEST_F(PublisherTest, AnOfflineQueueIsStoredAtQuitAndReadBackInTheNextRun) {
     EXPECT_FALSE(Platform::Preferences::HasKey(TrackingAPI::OFFLINE_QUEUE_KEY));
 }
 
+// A property that is not UTF-8 is stored with a replacement character, never refused.
+TEST_F(PublisherTest, APropertyThatIsNotUtf8IsKeptReplaced) {
+    TrackingAPI* api = MakeApi();
+    Platform::Application::SetInternetReachability(NetworkReachability::NotReachable);
+    api->Track(Actions::GameCompleted, Json{{"name", "caf\xff"}});
+    api->SaveOfflineEvents();
+    ASSERT_TRUE(Platform::Preferences::HasKey(TrackingAPI::OFFLINE_QUEUE_KEY));
+    Platform::Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    api->Track(Actions::GameStarted);
+    ASSERT_EQ(Named("Game Completed").size(), 1u);
+    EXPECT_NE(Named("Game Completed")[0].find("caf\xef\xbf\xbd"), std::string::npos) << Named("Game Completed")[0];
+}
+
 TEST_F(PublisherTest, ACorruptStoredQueueIsLoggedAndLeftUntilTheNextSend) {
     for (const std::string bad : {std::string("%%% not base64"), Orvane::Base64::Encode("{\"events\": [{\"ActionKey\": 3}]}"),
                                   Orvane::Base64::Encode("{\"events\"")}) {
