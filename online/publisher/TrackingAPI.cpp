@@ -198,8 +198,9 @@ void TrackingAPI::SetGlobalContextData() {
                          {"name", Platform::SystemInfo::DeviceName()},
                          {"type", "android"}};
     context["os"] = {{"name", Platform::SystemInfo::OperatingSystem()}};
-    context["screen"] = {
-        {"width", Platform::Screen::Width()}, {"height", Platform::Screen::Height()}, {"density", Platform::Screen::Dpi()}};
+    context["screen"] = {{"width", Platform::Screen::Width()},
+                         {"height", Platform::Screen::Height()},
+                         {"density", Platform::Screen::Dpi()}};
 }
 
 void ContextPlugin::Apply(Json& message) {
@@ -235,7 +236,8 @@ void TrackingAPI::Track(Actions action, const Json& properties) {
     const Json merged = ApplyGlobalMetaData(properties);
     const std::string& name = ActionText(action);
     if (!m_client) {
-        Platform::Log::Info("[Tracking] analytics are disabled: " + name + " " + Tovasi::Online::TrackingClient::Text(merged));
+        Platform::Log::Info("[Tracking] analytics are disabled: " + name + " " +
+                            Tovasi::Online::TrackingClient::Text(merged));
         return;
     }
     if (Platform::Application::InternetReachability() != Platform::NetworkReachability::NotReachable) {

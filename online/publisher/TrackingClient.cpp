@@ -86,7 +86,8 @@ void TrackingClient::Load() {
         for (const Json& message : stored.at("events"))
             if (message.is_object()) m_queue.push_back(message);
     } catch (const std::exception& e) {
-        Platform::Log::Error("[Tracking] the stored events could not be read and are dropped: " + std::string(e.what()));
+        Platform::Log::Error("[Tracking] the stored events could not be read and are dropped: " +
+                             std::string(e.what()));
         m_queue.clear();
     }
     while (m_queue.size() > static_cast<size_t>(m_config.MaxQueue)) m_queue.pop_front();
@@ -128,7 +129,8 @@ void TrackingClient::Enqueue(Json message) {
 }
 
 void TrackingClient::Track(const std::string& event, const Json& properties) {
-    Enqueue({{"type", "track"}, {"event", event}, {"properties", properties.is_object() ? properties : Json::object()}});
+    Enqueue(
+        {{"type", "track"}, {"event", event}, {"properties", properties.is_object() ? properties : Json::object()}});
 }
 
 void TrackingClient::Screen(const std::string& name, const std::string& category, const Json& properties) {
@@ -190,9 +192,9 @@ void TrackingClient::Send() {
     Json batch = {{"batch", Json::array()}, {"sentAt", IsoNow()}};
     for (std::size_t i = 0; i < count; ++i) batch["batch"].push_back(m_queue[i]);
     m_inFlight = count;
-    m_request = Platform::HttpRequest::Post(m_config.Endpoint, Text(batch), {"Content-Type: application/json"},
-                                            m_config.WriteKey.empty() ? "" : m_config.WriteKey + ":",
-                                            m_config.TimeoutSeconds);
+    m_request =
+        Platform::HttpRequest::Post(m_config.Endpoint, Text(batch), {"Content-Type: application/json"},
+                                    m_config.WriteKey.empty() ? "" : m_config.WriteKey + ":", m_config.TimeoutSeconds);
 }
 
 void TrackingClient::OnSent() {
@@ -204,8 +206,8 @@ void TrackingClient::OnSent() {
     const bool rejected = !sent && status >= 400 && status < 500 && status != 408 && status != 429;
     if (sent || rejected) {
         if (rejected)
-            Platform::Log::Error("[Tracking] the server refused " + std::to_string(m_inFlight) +
-                                 " events (HTTP " + std::to_string(status) + "); they are dropped");
+            Platform::Log::Error("[Tracking] the server refused " + std::to_string(m_inFlight) + " events (HTTP " +
+                                 std::to_string(status) + "); they are dropped");
         const std::size_t n = std::min(m_inFlight, m_queue.size());
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<long>(n));
         m_inFlight = 0;

@@ -32,7 +32,8 @@ Platform::Routine ReviewController::Review_Android() {
     });
     Platform::WaitUntil requested{[request] { return request->done; }};
     co_await requested;
-    const std::string requestText = std::string("### RequestFlowOperation: ") + Platform::ReviewErrorName(request->code);
+    const std::string requestText =
+        std::string("### RequestFlowOperation: ") + Platform::ReviewErrorName(request->code);
     Platform::Log::Info(requestText);
     if (request->code != Platform::ReviewErrorCode::NoError) {
         ShowError(requestText);

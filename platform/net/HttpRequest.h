@@ -29,8 +29,8 @@ public:
     // Starts a POST of `body` to `url` (web addresses only, no redirects followed) with the
     // extra header lines given ("Content-Type: application/json"); `userPassword` ("user:pass")
     // is sent as basic authentication when not empty.
-    static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
-                                             std::vector<std::string> headers, std::string userPassword = "",
+    static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, std::vector<std::string> headers,
+                                             std::string userPassword = "",
                                              double timeoutSeconds = DefaultTimeoutSeconds);
 
     const std::string& Url() const { return m_url; }

@@ -1,6 +1,6 @@
 // The second story played from the title menu, and a run of it killed mid-street.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,8 +43,8 @@ protected:
         fs::remove_all(dir);
     }
     std::vector<std::string> Args(const std::string& script, double seconds) const {
-        return {"tovasi", "play", "--data", (dir / "data").string(), "--env", "Develop", "--script", script,
-                "--seconds", std::to_string(seconds)};
+        return {"tovasi",   "play", "--data",    (dir / "data").string(), "--env", "Develop",
+                "--script", script, "--seconds", std::to_string(seconds)};
     }
     std::string Play(const std::string& script, double seconds, int& code) {
         std::ostringstream out, err;

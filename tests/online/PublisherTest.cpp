@@ -142,8 +142,9 @@ TEST_F(PublisherTest, APropertyThatIsNotUtf8IsKeptReplaced) {
 }
 
 TEST_F(PublisherTest, ACorruptStoredQueueIsLoggedAndLeftUntilTheNextSend) {
-    for (const std::string bad : {std::string("%%% not base64"), Orvane::Base64::Encode("{\"events\": [{\"ActionKey\": 3}]}"),
-                                  Orvane::Base64::Encode("{\"events\"")}) {
+    for (const std::string bad :
+         {std::string("%%% not base64"), Orvane::Base64::Encode("{\"events\": [{\"ActionKey\": 3}]}"),
+          Orvane::Base64::Encode("{\"events\"")}) {
         Platform::Preferences::SetString(TrackingAPI::OFFLINE_QUEUE_KEY, bad);
         Platform::LogCapture log;
         TrackingAPI* api = MakeApi();

@@ -101,10 +101,14 @@ TEST_F(TrackingClientTest, FailedAndStalledUploadsAreRetriedWithBackOffAndSlowOn
             EXPECT_TRUE(Until(*client, [&] { return client->Pending() == 0; })) << c.name;
             EXPECT_EQ(client->Attempts(), 0) << c.name;
         } else {
-            EXPECT_TRUE(Until(*client, [&] { return client->Attempts() >= 2; }, 8)) << c.name;
+            EXPECT_TRUE(Until(
+                *client, [&] { return client->Attempts() >= 2; }, 8))
+                << c.name;
             EXPECT_EQ(client->Pending(), 1u) << c.name;  // kept while the server does not take it
             local.Set("/v1/batch", Reply{200, "{}"});
-            EXPECT_TRUE(Until(*client, [&] { return client->Pending() == 0; }, 8)) << c.name;
+            EXPECT_TRUE(Until(
+                *client, [&] { return client->Pending() == 0; }, 8))
+                << c.name;
             EXPECT_EQ(client->Attempts(), 0) << c.name;
         }
         client.reset();
@@ -138,14 +142,14 @@ TEST_F(TrackingClientTest, UnsentEventsAreKeptAcrossRunsAndSentInOrder) {
 }
 
 TEST_F(TrackingClientTest, TheWriteKeyGoesOnlyToHttpsOrThisDevice) {
-    for (const auto& [url, allowed] : std::vector<std::pair<std::string, bool>>{
-             {"https://api.example.com/v1/batch", true},
-             {"http://127.0.0.1:8080/v1/batch", true},
-             {"http://localhost/v1", true},
-             {"http://api.example.com/v1/batch", false},
-             {"http://127.0.0.1.example.com/", false},
-             {"ftp://api.example.com/", false},
-             {"https://", false}})
+    for (const auto& [url, allowed] :
+         std::vector<std::pair<std::string, bool>>{{"https://api.example.com/v1/batch", true},
+                                                   {"http://127.0.0.1:8080/v1/batch", true},
+                                                   {"http://localhost/v1", true},
+                                                   {"http://api.example.com/v1/batch", false},
+                                                   {"http://127.0.0.1.example.com/", false},
+                                                   {"ftp://api.example.com/", false},
+                                                   {"https://", false}})
         EXPECT_EQ(TrackingClient::IsAllowedEndpoint(url), allowed) << url;
 
     TrackingClientConfig plain = Config();

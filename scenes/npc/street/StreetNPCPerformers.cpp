@@ -55,7 +55,8 @@ Platform::TweenPtr StreetNPCHide::Play() {
 void StreetNPCParticlePlayer::Awake() {
     StreetNPCPerformBase::Awake();
     m_particles.clear();
-    for (auto* particles : GetComponentsInChildren<Platform::ParticleSystem>(false)) m_particles.emplace_back(particles);
+    for (auto* particles : GetComponentsInChildren<Platform::ParticleSystem>(false))
+        m_particles.emplace_back(particles);
 }
 
 Platform::TweenPtr StreetNPCParticlePlayer::Play() {
@@ -132,7 +133,8 @@ Platform::TweenPtr StreetNPCCrossFade::Play() {
         };
         for (auto* sprite : Sprites(current.Sprite.Get())) {
             join(fade(sprite, 0, FadeOut));
-            for (auto* collider : sprite->GetComponentsInChildren<Platform::Collider>(true)) collider->SetEnabled(false);
+            for (auto* collider : sprite->GetComponentsInChildren<Platform::Collider>(true))
+                collider->SetEnabled(false);
         }
         // Each performer plays once for the figure it belongs to, however many sprites it has.
         for (auto& performer : current.OnFadeOutPerform)

@@ -9,10 +9,10 @@
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "scenes/npc/NPCManager.h"
-#include "services/input/BackController.h"
 #include "scenes/npc/street/StreetNPC.h"
 #include "scenes/npc/street/StreetNPCPerformers.h"
 #include "scenes/npc/street/StreetSceneComponents.h"
+#include "services/input/BackController.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/events/UpdateManager.h"
 #include "storydata/save/DeviceCacher.h"
@@ -51,7 +51,8 @@ protected:
         UpdateManager::I();
         // The demo's baker has a line in the second story's first chapter, so it is shown.
         NPCs::NPCManager::I()->Init(GameFlow::Chapter::DLC1);
-        m_listener = DomainListener<ActionEvent>::Lambda([this](const ActionEvent& e) { actions.push_back(e); }, &m_owner);
+        m_listener =
+            DomainListener<ActionEvent>::Lambda([this](const ActionEvent& e) { actions.push_back(e); }, &m_owner);
         DomainEvents::Register(m_listener);
     }
     void TearDown() override {
