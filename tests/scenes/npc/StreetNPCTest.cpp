@@ -298,9 +298,9 @@ TEST_F(StreetNPCTest, ACrossFadePlaysEachFiguresPerformersOncePerFade) {
         auto* sprite = figure->AddComponent<SpriteRenderer>();
         // Two more sprites under each figure: a performer still plays once per figure.
         for (int i = 0; i < 2; ++i) {
-            auto* part = SceneObject::Create("Part");
-            part->GetTransform()->SetParent(figure->GetTransform(), false);
-            part->AddComponent<SpriteRenderer>();
+            auto* piece = SceneObject::Create("Piece");
+            piece->GetTransform()->SetParent(figure->GetTransform(), false);
+            piece->AddComponent<SpriteRenderer>();
         }
         auto* out = figure->AddComponent<CountingPerformer>();
         outs.push_back(out);
