@@ -78,7 +78,14 @@ void PuzzleJackSign::InitPuzzle() {
     m_setUp = true;
     Log::Info("Initial puzzle : Puzzle Jack Sign");
     Platform::Vector2 size;
-    if (const PaintSetting* setting = m_basePaintingTex.Setting()) size = setting->Size;
+    if (const PaintSetting* setting = m_basePaintingTex.Setting()) {
+        size = setting->Size;
+    } else if (Canvas::CanvasController* canvas = PaintController(); canvas && canvas->PaintingRelative()) {
+        // Without its painting setting the page takes the size of the painting rectangle.
+        Log::Warning("[PuzzleJackSign] No painting setting \"" + m_basePaintingTex.Key +
+                     "\": the page takes the painting rectangle's size");
+        size = canvas->PaintingRelative()->SizeDelta();
+    }
     auto page = std::make_shared<Canvas::TransparentPageConfig>();
     page->UniqueId = MAINPAINT_ID;
     page->Size = {std::trunc(size.x), std::trunc(size.y)};
