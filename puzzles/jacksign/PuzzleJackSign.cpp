@@ -97,14 +97,18 @@ void PuzzleJackSign::InitPuzzle() {
             canvas->PageConfig = page;
     }
     if (EraserController* eraser = m_eraserController.Get()) eraser->Init(Input());
+    TakeModel();
+    PuzzlePaintBase::InitPuzzle();
+}
+
+void PuzzleJackSign::TakeModel() {
     m_svmMatcher = ImageRecognition::TrainedModelLoader::CurrentModel;
     if (!m_svmMatcher) {
-        // The story loads the model before this puzzle starts; without it no writing is recognised.
-        Log::Warning("[PuzzleJackSign] No trained model is loaded: every writing is rubbed out");
-        m_svmMatcher = std::make_shared<ImageRecognition::SVMTrainedModelBinary>();
+        // A puzzle set up before the story's load of the model takes it at its first check.
+        Log::Warning("[PuzzleJackSign] No trained model is loaded yet");
+        return;
     }
     m_svmMatcher->CreateSVM();
-    PuzzlePaintBase::InitPuzzle();
 }
 
 void PuzzleJackSign::OnBrushDown() {
@@ -150,6 +154,7 @@ std::string PuzzleJackSign::MatchCheck() {
         Log::Info("[PuzzleJackSign] Nothing written to recognise");
         return "";
     }
+    if (!m_svmMatcher) TakeModel();
     const std::vector<double> description = DescribeWriting(*written, &PeekTex2D);
     return MapSymbol(m_svmMatcher ? m_svmMatcher->Predict(description)
                                   : std::string(ImageRecognition::SVMTrainedModelBinary::UNKNOWN));

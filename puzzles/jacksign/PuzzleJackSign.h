@@ -113,6 +113,8 @@ private:
     Platform::Routine EnableSignature(std::string result);
     Platform::Routine CompletePuzzle();
     void StopCheck();
+    // The loaded model and its machines; none while the story has not loaded it.
+    void TakeModel();
     void RegisterQuit(bool on);
 
     Analytics::JackSignAnalytic m_analytics;

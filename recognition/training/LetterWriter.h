@@ -23,8 +23,8 @@ using Strokes = std::vector<Stroke>;
 // The signature page the letters are written on: its size, the pen and the usual letter height,
 // all in page pixels. The demo's signature puzzle authors the same values.
 struct WritingSetup {
-    int PageWidth = 900;
-    int PageHeight = 500;
+    int PageWidth = 800;
+    int PageHeight = 450;
     float BrushSize = 18;
     float LetterHeight = 220;
 };

@@ -53,7 +53,7 @@ protected:
         ImageRecognition::TrainedModelLoader::CurrentModel = ShippedModel();
         ASSERT_NE(ImageRecognition::TrainedModelLoader::CurrentModel, nullptr);
         auto settings = std::make_shared<PuzzlePaintSettings>();
-        settings->PaintingTextures.push_back({"JackSign", "", {900, 500}});
+        settings->PaintingTextures.push_back({"JackSign", "", {800, 450}});
         PuzzlePaintSettings::Current() = settings;
         letters = std::make_unique<LetterCanvas>();
         Tovasi::DomainEvents::Register<ActionEvent>(Tovasi::DomainListener<ActionEvent>(&events, &Events::On));
