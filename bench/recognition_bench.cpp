@@ -74,15 +74,20 @@ namespace {
 
 using namespace ImageRecognition::Training;
 
+// A picture that outlives the canvas it was read from.
+std::shared_ptr<Platform::Texture2D> KeptCopy(const Platform::Texture2D& t) {
+    auto copy = std::make_shared<Platform::Texture2D>(t.Width(), t.Height());
+    copy->SetPixels32(t.GetPixels32());
+    return copy;
+}
+
 // A letter written on the signature canvas, read as the puzzle reads it.
 std::shared_ptr<Platform::Texture2D> WrittenLetter(const std::string& symbol) {
     LetterCanvas canvas;
     std::mt19937 rng(99);
     float brush = 1;
-    auto written = canvas.Write(PlaceOnPage(LetterShape(symbol), WritingSetup{}, WritingJitter{}, rng, brush), brush);
-    auto copy = std::make_shared<Platform::Texture2D>(written->Width(), written->Height());
-    copy->SetPixels32(written->GetPixels32());
-    return copy;
+    return KeptCopy(
+        *canvas.Write(PlaceOnPage(LetterShape(symbol), WritingSetup{}, WritingJitter{}, rng, brush), brush));
 }
 
 // One recognition of the painted area: grey version, HOG and the demo model's five machines.
@@ -162,10 +167,8 @@ const DemoPictures& Demo() {
         std::mt19937 rng(settings.Seed);
         auto keep = [&](const Strokes& unit, const std::string& label) {
             float brush = 1;
-            auto w = canvas.Write(PlaceOnPage(unit, settings.Setup, settings.Jitter, rng, brush), brush);
-            auto copy = std::make_shared<Platform::Texture2D>(w->Width(), w->Height());
-            copy->SetPixels32(w->GetPixels32());
-            d.pictures.push_back(copy);
+            d.pictures.push_back(
+                KeptCopy(*canvas.Write(PlaceOnPage(unit, settings.Setup, settings.Jitter, rng, brush), brush)));
             d.labels.push_back(label);
         };
         for (const std::string& s : ModelSymbols())

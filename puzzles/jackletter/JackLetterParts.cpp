@@ -14,6 +14,8 @@
 #include "puzzles/paint/PaletteKit.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "ui/notebook/NotebookManager.h"
+#include "ui/overlays/LetterBoxHandler.h"
+#include "ui/root/UIManager.h"
 
 namespace Tovasi::Puzzles {
 
@@ -21,6 +23,23 @@ using Platform::TweenPtr;
 
 void PlayPuzzleSound(const std::string& key) {
     if (!key.empty() && Audio::ZEBAudioManager::HasCreated()) Audio::ZEBAudioManager::I()->PlaySoundOneShot(key);
+}
+
+void SetGraphicAlpha(Platform::Graphic* graphic, float alpha) {
+    if (!graphic) return;
+    Platform::Color c = graphic->GetColor();
+    c.a = alpha;
+    graphic->SetColor(c);
+}
+
+void ShowLetterBoxBars(bool show) {
+    UI::UIManager* ui = UI::UIManager::I();
+    UI::LetterBoxHandler* bars = ui ? ui->LetterBox() : nullptr;
+    if (!bars) return;
+    if (show)
+        bars->Show();
+    else
+        bars->Hide();
 }
 
 // ---- the hand ----
@@ -73,11 +92,7 @@ void JackLetterErasing::EnabledErase() {
     if (canvas) {
         auto sprite = content ? content->GetSprite() : nullptr;
         canvas->ClearCanvas(sprite ? sprite->GetTexture() : nullptr);
-        if (Platform::RawImage* layer = canvas->PaintingRelatedImage()) {
-            Platform::Color c = layer->GetColor();
-            c.a = 1;
-            layer->SetColor(c);
-        }
+        SetGraphicAlpha(canvas->PaintingRelatedImage(), 1);
     }
 }
 
@@ -160,9 +175,7 @@ void PuzzleJackEnvelopeSeal::FadeInSealing() {
         return;
     }
     sealing->Owner()->SetActive(true);
-    Platform::Color c = sealing->GetColor();
-    c.a = 0;
-    sealing->SetColor(c);
+    SetGraphicAlpha(sealing, 0);
     auto fade = Platform::DOFade(sealing, 1, SealFadeParam.Time);
     fade->SetDelay(SealFadeParam.Delay);
     fade->SetEase(SealFadeParam.Curve.AsEase());

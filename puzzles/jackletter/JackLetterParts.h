@@ -180,6 +180,10 @@ struct PuzzleJackLetterLocalization {
     }
 };
 
+// Small helpers of the letter, sketch and signature puzzles.
 void PlayPuzzleSound(const std::string& key);
+void SetGraphicAlpha(Platform::Graphic* graphic, float alpha);
+// The cinema bars of the UI root, when it has them.
+void ShowLetterBoxBars(bool show);
 
 }  // namespace Tovasi::Puzzles

@@ -22,8 +22,6 @@
 #include "storydata/events/DomainEvents.h"
 #include "storydata/events/UpdateManager.h"
 #include "storydata/records/ActionEvent.h"
-#include "ui/overlays/LetterBoxHandler.h"
-#include "ui/root/UIManager.h"
 
 namespace Tovasi::Puzzles {
 
@@ -33,28 +31,11 @@ using Platform::Log;
 
 namespace {
 
-void SetAlpha(Platform::Graphic* g, float alpha) {
-    if (!g) return;
-    Platform::Color c = g->GetColor();
-    c.a = alpha;
-    g->SetColor(c);
-}
-
 std::array<Platform::Vector3, 4> CornersOf(Platform::Graphic* g) {
     std::array<Platform::Vector3, 4> corners{};
     if (!g) return corners;
     if (auto* rect = dynamic_cast<Platform::RectTransform*>(g->GetTransform())) corners = rect->GetWorldCorners();
     return corners;
-}
-
-void LetterBox(bool show) {
-    UI::UIManager* ui = UI::UIManager::I();
-    UI::LetterBoxHandler* bars = ui ? ui->LetterBox() : nullptr;
-    if (!bars) return;
-    if (show)
-        bars->Show();
-    else
-        bars->Hide();
 }
 
 }  // namespace
@@ -226,7 +207,7 @@ void PuzzleJackLetter::EnterPhase(Flow phase) {
                 break;
             }
             mask->Owner()->SetActive(true);
-            SetAlpha(mask, 0);
+            SetGraphicAlpha(mask, 0);
             auto fade = Platform::DOFade(mask, 1, m_blackMaskFadeTime);
             fade->SetDelay(m_blackMaskStartDelay);
             const int serial = m_phaseSerial;
@@ -286,7 +267,7 @@ void PuzzleJackLetter::EnterPhase(Flow phase) {
         case Flow::SwitchToSecondLetterContent: {
             CutLetterToContentSize(m_secondLetterContent.Get());
             Canvas::CanvasController* canvas = PaintController();
-            SetAlpha(canvas ? canvas->PaintingRelatedImage() : nullptr, 1);
+            SetGraphicAlpha(canvas ? canvas->PaintingRelatedImage() : nullptr, 1);
             if (m_letterContent) m_letterContent->Owner()->SetActive(false);
             if (m_secondLetterContent) m_secondLetterContent->Owner()->SetActive(true);
             MoveToNextPhase();
@@ -313,7 +294,7 @@ void PuzzleJackLetter::EnterPhase(Flow phase) {
             break;
         case Flow::ShowLetterBox:
         case Flow::HideLetterBox:
-            LetterBox(phase == Flow::ShowLetterBox);
+            ShowLetterBoxBars(phase == Flow::ShowLetterBox);
             MoveToNextPhase();
             break;
         case Flow::Unknown:

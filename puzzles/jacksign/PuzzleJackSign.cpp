@@ -12,12 +12,12 @@
 #include "platform/ui/UITweens.h"
 #include "puzzles/canvas/PageConfig.h"
 #include "puzzles/drag/PuzzleTrigger.h"
+#include "puzzles/jackletter/JackLetterParts.h"
 #include "puzzles/jacksign/WrittenArea.h"
 #include "puzzles/paint/InkController.h"
 #include "puzzles/paint/PaintingHand.h"
 #include "puzzles/paint/PaletteKit.h"
 #include "recognition/TrainedModelLoader.h"
-#include "services/audio/ZEBAudioManager.h"
 
 namespace Tovasi::Puzzles {
 
@@ -25,19 +25,8 @@ using Platform::Log;
 
 namespace {
 
-void PlayKey(const std::string& key) {
-    if (!key.empty() && Audio::ZEBAudioManager::HasCreated()) Audio::ZEBAudioManager::I()->PlaySoundOneShot(key);
-}
-
 Platform::Graphic* GraphicOf(Platform::SceneObject* obj) {
     return obj ? obj->GetComponent<Platform::Graphic>() : nullptr;
-}
-
-void SetAlpha(Platform::Graphic* g, float alpha) {
-    if (!g) return;
-    Platform::Color c = g->GetColor();
-    c.a = alpha;
-    g->SetColor(c);
 }
 
 }  // namespace
@@ -214,7 +203,7 @@ Platform::Routine PuzzleJackSign::EnableSignature(std::string result) {
         obj->SetActive(true);
         Platform::Graphic* image = GraphicOf(obj);
         if (!image) continue;
-        SetAlpha(image, 0);
+        SetGraphicAlpha(image, 0);
         Platform::TweenPtr fade = Platform::DOFade(image, 1, PIECE_FADE_TIME);
         co_await fade;
     }
@@ -223,18 +212,18 @@ Platform::Routine PuzzleJackSign::EnableSignature(std::string result) {
 Platform::Routine PuzzleJackSign::CompletePuzzle() {
     LockInput(true);
     ShowOS(OS_End());
-    PlayKey(m_endingSound);
+    PlayPuzzleSound(m_endingSound);
     co_await Platform::WaitForSeconds{COMPLETE_DELAY};
     OnCompleted();
 }
 
 void PuzzleJackSign::PlaySound(const std::string& result) {
     if (result == "A")
-        PlayKey(m_paintedSound_A);
+        PlayPuzzleSound(m_paintedSound_A);
     else if (result == "C")
-        PlayKey(m_paintedSound_C);
+        PlayPuzzleSound(m_paintedSound_C);
     else if (result == "K")
-        PlayKey(m_paintedSound_K);
+        PlayPuzzleSound(m_paintedSound_K);
 }
 
 // ---- wiping ----
@@ -245,7 +234,7 @@ void PuzzleJackSign::Clear() {
 }
 
 void PuzzleJackSign::Erase() {
-    PlayKey(m_erasingSound);
+    PlayPuzzleSound(m_erasingSound);
     if (PaintingHand* hand = Hand()) hand->Hide(HAND_FADE_TIME);
     Canvas::CanvasController* canvas = PaintController();
     Platform::RawImage* layer = canvas ? canvas->PaintingRelatedImage() : nullptr;
@@ -255,7 +244,7 @@ void PuzzleJackSign::Erase() {
         if (!p) return;
         if (Canvas::CanvasController* c = p->PaintController()) c->ClearCanvas();
         if (PaintingHand* hand = p->Hand()) hand->Show(HAND_FADE_TIME);
-        SetAlpha(layer.Get(), 1);
+        SetGraphicAlpha(layer.Get(), 1);
         p->LockInput(false);
         p->Clear();
     };

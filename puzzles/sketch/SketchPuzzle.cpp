@@ -17,23 +17,10 @@
 #include "services/util/UICanvasCapture.h"
 #include "services/views/ViewManager.h"
 #include "storydata/events/UpdateManager.h"
-#include "ui/overlays/LetterBoxHandler.h"
-#include "ui/root/UIManager.h"
 
 namespace Tovasi::Puzzles {
 
 using Platform::Log;
-
-template <class Base>
-void SketchPuzzle<Base>::LetterBox(bool show) {
-    UI::UIManager* ui = UI::UIManager::I();
-    UI::LetterBoxHandler* bars = ui ? ui->LetterBox() : nullptr;
-    if (!bars) return;
-    if (show)
-        bars->Show();
-    else
-        bars->Hide();
-}
 
 // ---- the puzzle's steps ----
 
@@ -452,15 +439,9 @@ void PuzzlePanoramicSketch::OnCompletePhase() {
     ShowOS(OS_End());
 }
 
-void JackSceneLetterBox::ShowLetterBox() {
-    UI::UIManager* ui = UI::UIManager::I();
-    if (UI::LetterBoxHandler* bars = ui ? ui->LetterBox() : nullptr) bars->Show();
-}
+void JackSceneLetterBox::ShowLetterBox() { ShowLetterBoxBars(true); }
 
-void JackSceneLetterBox::HideLetterBox() {
-    UI::UIManager* ui = UI::UIManager::I();
-    if (UI::LetterBoxHandler* bars = ui ? ui->LetterBox() : nullptr) bars->Hide();
-}
+void JackSceneLetterBox::HideLetterBox() { ShowLetterBoxBars(false); }
 
 }  // namespace Tovasi::Puzzles
 

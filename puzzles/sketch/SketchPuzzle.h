@@ -150,7 +150,7 @@ protected:
     void GoTo(PuzzleFlowState state) { m_flowState.Transit(state); }
     SketchElementPair* PairOf(const std::string& key);
     void PlayKey(const std::string& key) const { PlayPuzzleSound(key); }
-    static void LetterBox(bool show);
+    static void LetterBox(bool show) { ShowLetterBoxBars(show); }
 
     std::vector<std::string> m_completedKeys;
     std::string m_paintingKey;
