@@ -136,7 +136,9 @@ protected:
     virtual bool IsSequential() const = 0;
     virtual bool HidesBarsWhenElementStarts() const = 0;
     virtual void OnInitPhase() {}
-    virtual bool ReadyToEnter() const { return true; }
+    // Whether the visit moves from InitPhase to EnterPhase by itself (the scene sketch is sent there
+    // by CurrentPuzzle).
+    virtual bool ReadyToEnter() const { return false; }
     virtual void OnPaintingPhaseEntered() {}
     virtual void OnElementClicked(const SketchElementPair&) {}
     virtual void OnDuplicateClicked(const SketchElementPair&) {}
