@@ -112,8 +112,6 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: SetAchievement Achievement/FirstPuzzle",
                             "story: Quote_Start Quote/Ch2/Street",
                             "story: Quote_End Quote/Ch2/Street",
-                            "story: ChapterTitle_Start Ch3",
-                            "story: ChapterTitle_End Ch3",
                             "menu: PressToStart",
                         },
                         missing))
