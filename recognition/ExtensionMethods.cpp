@@ -74,7 +74,9 @@ constexpr std::uint8_t DISTANCE_THRESHOLD = 3;
 std::uint8_t MatchByte(Color c) {
     if (c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 0.0f) c = Color(1.0f, 1.0f, 1.0f, 1.0f);
     const float scaled = std::fabs(ExtensionMethods::Gray(c) * 255.0f);
-    return static_cast<std::uint8_t>(static_cast<std::int32_t>(std::min(scaled, 2147483520.0f)) & 0xFF);
+    // A value no integer holds (only float pictures can give one) counts as 0.
+    if (!(scaled < 2147483520.0f)) return 0;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(scaled) & 0xFF);
 }
 
 }  // namespace
