@@ -128,6 +128,8 @@ Nrbf::ReadOptions SVMTrainedModelBinary::BinaryReadOptions() {
     o.maxStringBytes = 4096;
     o.maxMembers = 16;
     o.maxDepth = 16;
+    // Room for about 2000 support vectors of 8100 values (the demo's model has some 660).
+    o.maxElements = std::size_t(1) << 24;
     o.acyclic = true;
     return o;
 }

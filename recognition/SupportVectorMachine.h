@@ -30,6 +30,9 @@ public:
     std::vector<int> Predict(std::span<const std::vector<double>> inputs) const;
 
 protected:
+    // The trainer gives the machine what it learned.
+    friend class SequentialMinimalOptimization;
+
     int m_inputCount = 0;
     std::vector<std::vector<double>> m_supportVectors;
     std::vector<double> m_weights;
