@@ -53,8 +53,9 @@ TEST_F(PlayerTest, PlaysTheDemoContentAndKeepsItsSave) {
     EXPECT_EQ(first.code, 0) << first.err;
     for (const char* text : {"managers created: UpdateManager", "scenes loaded: _Main", "frames stepped: 480 ",
                              "settings unreadable: none", "save: new game", "story position: Ingame: chapter 1 step 1",
-                             "menu: PressToStart\nmenu: Option\n", "save written"})
+                             "] menu: PressToStart\n", "] menu: Option\n", "save written"})
         EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
+    EXPECT_LT(first.out.find("menu: PressToStart"), first.out.find("menu: Option")) << first.out;
     EXPECT_TRUE(fs::is_regular_file(capture));
 
     // The second run reads what the first wrote.
