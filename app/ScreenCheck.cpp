@@ -1,5 +1,6 @@
 #include "app/ScreenCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Find.h"
@@ -68,9 +69,11 @@ Platform::Camera* DrawingCamera(const SceneObject* obj) {
 std::string Unseen(const std::string& name, const SceneObject* obj) {
     if (!obj->ActiveInHierarchy()) return "'" + name + "' is hidden";
     if (dynamic_cast<const Platform::RectTransform*>(obj->GetTransform())) {
-        float alpha = Platform::CanvasGroup::EffectiveAlpha(obj);
-        if (auto* g = obj->GetComponent<Platform::Graphic>(); g && g->IsActiveAndEnabled())
-            alpha = g->EffectiveAlpha();
+        // What shows of it: its most visible graphic (a clear button with a readable label shows).
+        float alpha = -1;
+        for (Platform::Graphic* g : obj->GetComponentsInChildren<Platform::Graphic>())
+            if (g->IsActiveAndEnabled()) alpha = std::max(alpha, g->EffectiveAlpha());
+        if (alpha < 0) alpha = Platform::CanvasGroup::EffectiveAlpha(obj);
         if (alpha < SEEN_ALPHA) return "'" + name + "' is transparent";
     }
     // Drawn into a view of the screen: that view must show.

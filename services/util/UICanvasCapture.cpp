@@ -150,8 +150,8 @@ Routine UICanvasCapture::Capture(Ref<Canvas> srcCanvas, Ref<RawImage> baseImage,
         g->SetColor(g->GetColor().WithAlpha(1));
         g->Owner()->SetActive(true);
     }
-    int w = std::max(1, static_cast<int>(std::lround(pageSize.x)));
-    int h = std::max(1, static_cast<int>(std::lround(pageSize.y)));
+    int w = std::max(1, static_cast<int>(std::floor(pageSize.x)));
+    int h = std::max(1, static_cast<int>(std::floor(pageSize.y)));
     if (scaler) scaler->SetEnabled(false);
     // A disabled scaler leaves the canvas at scale one.
     canvas->scaleFactor = 1;

@@ -119,6 +119,7 @@ protected:
 TEST_F(ReferenceCaptureTest, WalkthroughMomentsLookAsTheReferences) {
     const std::vector<Moment> moments = {
         {"title_menu", "# The opening's three cards, then the title menu fades in.", 13.5},
+        {"option_page", "tap @TapToStart", 1.4},
         {"chapter_title", "tap @NewGame", 8},
         {"room_painter", "tap @NewGame", 31.5},
         {"desk_puzzle", "drag @DeskBell @DeskBellZone 0.5", 0.2},
