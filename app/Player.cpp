@@ -364,6 +364,13 @@ int Player::Run(std::ostream& out, std::ostream& err) {
 
     int code = 0;
     auto capture = [&](const std::string& file) {
+        // As for --capture: never over a device, a FIFO or a folder.
+        std::error_code why;
+        if (fs::exists(fs::symlink_status(file, why)) && !fs::is_regular_file(fs::status(file, why))) {
+            err << "tovasi: a capture must name a regular file or a new path: " << file << "\n";
+            code = 1;
+            return false;
+        }
         if (Platform::CaptureScreenToPng(file)) {
             out << Stamp() << "capture: " << file << "\n";
             return true;

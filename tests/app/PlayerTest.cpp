@@ -111,6 +111,8 @@ TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string longScript = (dir / "long.txt").string();
     std::ofstream(longScript) << "wait 0.05\nwait 100\n";
+    const std::string deviceCapture = (dir / "capture.txt").string();
+    std::ofstream(deviceCapture) << "capture /dev/null\n";
     // A copy of the demo content whose NPC table is a link to a file outside it.
     const fs::path content = dir / "content";
     fs::copy(Tovasi::App::DefaultContentFolder(), content, fs::copy_options::recursive);
@@ -135,6 +137,11 @@ TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
          false,
          "script cut short at line 2"},
         {"capture over a device", {"--capture", "/dev/null"}, 2, true, "regular file or a new path: /dev/null"},
+        {"script capture over a device",
+         {"--seconds", "0.1", "--script", deviceCapture},
+         1,
+         true,
+         "a capture must name a regular file or a new path: /dev/null"},
         {"capture over a folder", {"--capture", dir.string()}, 2, true, "regular file or a new path"},
         {"content linked out of its folder",
          {"--content", content.string()},
