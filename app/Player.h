@@ -70,7 +70,7 @@ private:
 };
 
 // Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
-inline constexpr double WALKTHROUGH_SECONDS = 200;
+inline constexpr double WALKTHROUGH_SECONDS = 250;
 
 // A run whose script is done while the game stands this long without a story step fails.
 inline constexpr double STUCK_SECONDS = 60;
