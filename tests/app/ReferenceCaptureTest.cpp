@@ -130,9 +130,7 @@ TEST_F(ReferenceCaptureTest, WalkthroughMomentsLookAsTheReferences) {
         {"quote", "stroke 1.6 @MainPaintStrokeC1 @MainPaintStrokeC2 @MainPaintStrokeC3 @MainPaintStrokeC4 "
                   "@MainPaintStrokeC5 @MainPaintStrokeC6 @MainPaintStrokeC7 @MainPaintStrokeC8",
          4.8},
-        {"ending", "stroke 1.6 @MainPaintStrokeC1 @MainPaintStrokeC2 @MainPaintStrokeC3 @MainPaintStrokeC4 "
-                   "@MainPaintStrokeC5 @MainPaintStrokeC6 @MainPaintStrokeC7 @MainPaintStrokeC8",
-         30},
+        {"ending", "# The quote, the ending with its credits, and the title menu again.", 12},
     };
     std::ifstream walk(Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt");
     std::stringstream text;
