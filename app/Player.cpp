@@ -2,20 +2,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
+#include "app/ScreenCheck.h"
 #include "online/OnlineReport.h"
 #include "online/publisher/TrackingClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/device/KeyValueStore.h"
+#include "platform/device/Screen.h"
 #include "platform/input/InputScript.h"
+#include "platform/log/Log.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/resources/Resources.h"
 #include "scenes/controllers/PanoramicTestRun.h"
@@ -40,7 +45,7 @@ namespace {
 
 const char* const USAGE =
     "usage: tovasi play [--content DIR] [--data DIR] [--seconds S] [--fps N] [--script FILE]\n"
-    "                   [--capture FILE] [--env NAME]\n"
+    "                   [--capture FILE] [--capture-every S DIR] [--size WxH] [--env NAME]\n"
     "       tovasi --help\n"
     "\n"
     "play    runs the game headless on a content folder, stepping frames at a fixed rate\n"
@@ -49,8 +54,11 @@ const char* const USAGE =
     "                  user's data directory)\n"
     "  --seconds S     how long to play, in game seconds (default 3)\n"
     "  --fps N         frames per second (default 60)\n"
-    "  --script FILE   input script to drive the play; it must end within the run's seconds\n"
-    "  --capture FILE  file that receives the captured output (a regular file or a new path)\n"
+    "  --script FILE   input script to drive the play; it must end within the run's seconds, and\n"
+    "                  each tap or drag must land where a finger could touch its object\n"
+    "  --capture FILE  PNG of the screen at the end of the run (a regular file or a new path)\n"
+    "  --capture-every S DIR  a PNG of the screen every S game seconds into the folder DIR\n"
+    "  --size WxH      the screen in pixels (default 1920x1080)\n"
     "  --env NAME      build environment: Release, Test, Develop, Demo or Strovi\n";
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -66,6 +74,25 @@ std::string Join(const std::vector<std::string>& items) {
     return s;
 }
 
+// The game time a line of the run happened at, in front of it: "[  12.34 s] ".
+std::string Stamp() {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "[%7.2f s] ", Platform::Time::UnscaledTime());
+    return buf;
+}
+
+// Parses "WxH" with both sides from 16 to 16384 pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    double w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    if (w != std::floor(w) || h != std::floor(h) || w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 // What the player prints while the game runs: each page the title menu shows, each story event
 // raised on the bus, each request made of the device (addresses, review, quit) and each event
 // the publisher's analytics would send.
@@ -74,19 +101,21 @@ public:
     explicit PlayWatch(std::ostream& out) : m_out(out) {
         m_listener = DomainListener<GameFlow::ActionEvent>::Lambda(
             [this](const GameFlow::ActionEvent& e) {
-                m_out << "story: " << Platform::EnumToString(e.Type) << (e.Value.empty() ? "" : " " + e.Value) << "\n";
+                m_last = Platform::Time::UnscaledTime();
+                m_lastEvent = Platform::EnumToString(e.Type) + (e.Value.empty() ? "" : " " + e.Value);
+                m_out << Stamp() << "story: " << Platform::EnumToString(e.Type) << (e.Value.empty() ? "" : " " + e.Value) << "\n";
             },
             this);
         DomainEvents::Register(m_listener);
         m_chapterListener = DomainListener<GameFlow::ChapterChangeEvent>::Lambda(
             [this](const GameFlow::ChapterChangeEvent& e) {
-                m_out << "chapter: " << Platform::EnumToString(e.NextChapter) << " | " << SaveOnDisk() << "\n";
+                m_out << Stamp() << "chapter: " << Platform::EnumToString(e.NextChapter) << " | " << SaveOnDisk() << "\n";
             },
             this);
         DomainEvents::Register(m_chapterListener);
         if (auto* recorder = Platform::DeviceServices::Recorder())
             recorder->Listener = [this](const Platform::DeviceCall& call) {
-                m_out << "device: " << call.Kind << (call.Detail.empty() ? "" : " " + call.Detail) << "\n";
+                m_out << Stamp() << "device: " << call.Kind << (call.Detail.empty() ? "" : " " + call.Detail) << "\n";
             };
         // The demo names no upload address: what the publisher's analytics would send is shown.
         Online::TrackingClient::Outbox() = [this](const std::string& line) { m_out << "tracking: " << line << "\n"; };
@@ -109,7 +138,16 @@ public:
         const int page = menu ? static_cast<int>(menu->State()) : -1;
         if (page == m_page) return;
         m_page = page;
-        if (menu) m_out << "menu: " << PageName(menu->State()) << "\n";
+        if (menu) m_out << Stamp() << "menu: " << PageName(menu->State()) << "\n";
+    }
+
+    // Game time of the last story event, and the event (none before the first).
+    double LastStoryTime() const { return m_last; }
+    const std::string& LastStoryEvent() const { return m_lastEvent; }
+    // Whether a story is being played (the in-game UI is up), not the title menu.
+    static bool InGame() {
+        auto* ui = UI::UIManager::HasCreated() ? UI::UIManager::I() : nullptr;
+        return ui && !ui->IsOutgame && ui->Ingame.Get();
     }
 
     // The progress as the save file on disk holds it now (read afresh, not from memory).
@@ -156,6 +194,8 @@ private:
     DomainListener<GameFlow::ActionEvent> m_listener;
     DomainListener<GameFlow::ChapterChangeEvent> m_chapterListener;
     int m_page = -1;
+    double m_last = 0;
+    std::string m_lastEvent = "none";
 };
 
 }  // namespace
@@ -215,7 +255,7 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
         });
     }
     AddStep("Views", [](Player& p) {
-        // The screen's stack of views, and the demo's UI panel shown on it.
+        // The screen's stack of views.
         auto views = Platform::Resources::Load<Platform::Prefab>("Views/Views");
         Platform::SceneObject* root = views ? views->Instantiate() : nullptr;
         ViewManager* manager = root ? root->GetComponent<ViewManager>() : nullptr;
@@ -224,7 +264,6 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
             return true;
         }
         manager->Init();
-        if (auto panel = Platform::Resources::Load<Platform::Prefab>("Views/ViewPanel")) panel->Instantiate();
         p.Report("views: " + root->Name());
         return true;
     });
@@ -285,12 +324,27 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         }
     }
 
+    if (!m_options.CaptureDir.empty()) {
+        fs::create_directories(m_options.CaptureDir, ec);
+        if (!fs::is_directory(m_options.CaptureDir, ec)) {
+            err << "tovasi: --capture-every needs a folder it can write: " << m_options.CaptureDir << "\n";
+            return 2;
+        }
+    }
+
     Platform::Reset();
+    Platform::Screen::SetResolution(m_options.Width, m_options.Height);
     Platform::Resources::SetContentRoot(fs::absolute(m_options.Content, ec).lexically_normal().string());
     fs::create_directories(m_options.Data, ec);
     Platform::Application::SetPersistentDataPath(fs::absolute(m_options.Data, ec).lexically_normal().string());
     out << "content: " << Platform::Resources::ContentRoot() << "\n";
     out << "data: " << Platform::Application::PersistentDataPath() << "\n";
+    out << "screen: " << m_options.Width << "x" << m_options.Height << "\n";
+    // The game's own log lines carry the game time too.
+    struct StampLog {
+        StampLog() { Platform::Log::SetEchoStamp(&Stamp); }
+        ~StampLog() { Platform::Log::SetEchoStamp(nullptr); }
+    } stampLog;
 
     m_managers.clear();
     m_scenes.clear();
@@ -313,46 +367,92 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     for (const auto& line : m_report) out << line << "\n";
     m_report.clear();
 
+    int code = 0;
+    auto capture = [&](const std::string& file) {
+        // As for --capture: never over a device, a FIFO or a folder.
+        std::error_code why;
+        if (fs::exists(fs::symlink_status(file, why)) && !fs::is_regular_file(fs::status(file, why))) {
+            err << "tovasi: a capture must name a regular file or a new path: " << file << "\n";
+            code = 1;
+            return false;
+        }
+        if (Platform::CaptureScreenToPng(file)) {
+            out << Stamp() << "capture: " << file << "\n";
+            return true;
+        }
+        err << "tovasi: cannot write the capture " << file << "\n";
+        code = 1;
+        return false;
+    };
+
     const long frames = std::lround(m_options.Seconds * m_options.Fps);
     const float dt = 1.0f / m_options.Fps;
     PlayWatch watch(out);
     Platform::InputScriptPlayer script;
     int scriptLine = 0;
+    size_t scriptCommands = 0;
+    std::string refused;
     if (!m_options.Script.empty()) {
         Platform::InputScript commands;
         std::string error;
         Platform::InputScript::Load(m_options.Script, commands, error);
-        script.SetResolver(&Controllers::ResolveThroughPanoramicCamera);
+        scriptCommands = commands.commands.size();
+        script.SetResolver(&PlaceScriptTarget);
+        // Taps and drags land only where a finger could touch their object on the screen.
+        script.check = &CheckScriptGesture;
         script.onCommand = [&scriptLine](const Platform::ScriptCommand& c) { scriptLine = c.line; };
+        script.onRefused = [&refused, &script](const Platform::ScriptCommand& c, const std::string& why) {
+            if (!refused.empty()) return;
+            refused = Stamp() + "script refused line " + std::to_string(c.line) + ": " + why;
+            script.Stop();
+        };
+        script.onCapture = [&capture](const std::string& file) { capture(file); };
         script.Play(std::move(commands));
     }
+    const long everyFrames =
+        m_options.CaptureEvery > 0 ? std::max(1L, std::lround(m_options.CaptureEvery * m_options.Fps)) : 0;
     for (long i = 0; i < frames && !Platform::Engine::IsQuitting(); ++i) {
         Platform::Engine::Step(dt);
         ++m_frames;
         watch.Poll();
-        if (Platform::Application::QuitRequested()) break;
+        if (everyFrames && m_frames % everyFrames == 0) {
+            char name[48];
+            std::snprintf(name, sizeof name, "at-%08.2fs.png", Platform::Time::UnscaledTime());
+            capture((fs::path(m_options.CaptureDir) / name).string());
+        }
+        if (Platform::Application::QuitRequested() || !refused.empty()) break;
     }
-    out << "frames stepped: " << m_frames << " (" << m_options.Seconds << " s at " << m_options.Fps << " fps)\n";
+    out << Stamp() << "frames stepped: " << m_frames << " (" << m_options.Seconds << " s at " << m_options.Fps
+        << " fps)\n";
     out << Audio::DescribeChannels();
 
-    int code = 0;
     if (!m_options.Script.empty()) {
         out << "script: " << m_options.Script << "\n";
-        if (script.IsPlaying() && !Platform::Application::QuitRequested()) {
+        const size_t played = std::min(script.CurrentIndex(), scriptCommands);
+        out << "script lines played: " << played << " of " << scriptCommands << "\n";
+        if (!refused.empty()) {
+            out << refused << "\n";
+            err << "tovasi: " << refused << "\n";
+            code = 1;
+        } else if (script.IsPlaying() && !Platform::Application::QuitRequested()) {
             // A script longer than the run is reported, never taken for a finished one.
             script.Stop();
             out << "script cut short at line " << scriptLine << ": the run ended after " << m_frames << " frames\n";
             code = 1;
-        }
-    }
-    if (!m_options.Capture.empty()) {
-        if (Platform::CaptureScreenToPng(m_options.Capture)) {
-            out << "capture: " << m_options.Capture << "\n";
-        } else {
-            err << "tovasi: cannot write the capture " << m_options.Capture << "\n";
+        } else if (!Platform::Application::QuitRequested() && PlayWatch::InGame() &&
+                   Platform::Time::UnscaledTime() - watch.LastStoryTime() > STUCK_SECONDS) {
+            // The script is done but the story stands still in the game: nothing a player did
+            // moved it on, which a finished walkthrough never leaves behind.
+            char line[160];
+            std::snprintf(line, sizeof line, "story stuck: no story step for %.0f s (the last: %s at %.2f s)",
+                          Platform::Time::UnscaledTime() - watch.LastStoryTime(), watch.LastStoryEvent().c_str(),
+                          watch.LastStoryTime());
+            out << line << "\n";
+            err << "tovasi: " << line << "\n";
             code = 1;
         }
     }
+    if (!m_options.Capture.empty()) capture(m_options.Capture);
     if (GameFlow::SaveSession::WriteBack()) {
         out << "save written\n";
     } else {
@@ -396,6 +496,26 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             text = &options.Capture;
         else if (opt == "--env")
             text = &options.Env;
+        else if (opt == "--size" || opt == "--capture-every") {
+            if (i + 1 >= args.size() || (opt == "--capture-every" && i + 2 >= args.size())) {
+                err << "tovasi: option " << opt << (opt == "--size" ? " needs WxH\n" : " needs SECONDS and a folder\n");
+                return 2;
+            }
+            const std::string& value = args[++i];
+            if (opt == "--size") {
+                if (!ParseSize(value, options.Width, options.Height)) {
+                    err << "tovasi: option --size needs WxH (16 to 16384 pixels each), got '" << value << "'\n";
+                    return 2;
+                }
+            } else {
+                if (!ParseNumber(value, options.CaptureEvery) || !(options.CaptureEvery > 0)) {
+                    err << "tovasi: option --capture-every needs seconds above 0, got '" << value << "'\n";
+                    return 2;
+                }
+                options.CaptureDir = args[++i];
+            }
+            continue;
+        }
         else if (opt == "--seconds")
             number = &options.Seconds;
         else if (opt == "--fps")

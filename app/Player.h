@@ -16,7 +16,10 @@ struct PlayerOptions {
     double Seconds = 3.0;
     float Fps = 60.0f;
     std::string Script;           // input script
-    std::string Capture;          // where frames or logs are captured
+    std::string Capture;          // where the screen at the end of the run is captured
+    int Width = 1920, Height = 1080;  // the screen, in pixels
+    double CaptureEvery = 0;          // seconds between periodic captures (0: none)
+    std::string CaptureDir;           // where periodic captures go
     std::string Env;              // build environment name
     std::string Scene = "_Main";  // the scene the game starts in; none for a bare platform
 };
@@ -68,6 +71,9 @@ private:
 
 // Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
 inline constexpr double WALKTHROUGH_SECONDS = 250;
+
+// A run whose script is done while the game stands this long without a story step fails.
+inline constexpr double STUCK_SECONDS = 60;
 
 // The folder of the bundled demo content.
 std::string DefaultContentFolder();

@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/device/Files.h"
+#include "platform/device/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -137,6 +139,14 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
                 ok = false;
                 err = "negative pinch distance";
             }
+        } else if (verb == "capture") {
+            c.type = ScriptCommandType::Capture;
+            if (t.Done()) {
+                ok = false;
+                err = "missing capture file";
+            } else {
+                c.file = t.items[t.pos++];
+            }
         } else if (verb == "back") {
             c.type = ScriptCommandType::Back;
         } else if (verb == "gyro") {
@@ -202,17 +212,29 @@ struct InputScriptPlayer::Impl {
     static constexpr int FINGER_A = 0;
     static constexpr int FINGER_B = 1;
 
+    bool Refuse(const ScriptCommand& c, const std::string& why) {
+        Log::Error("[InputScript] line " + std::to_string(c.line) + ": " + why);
+        if (owner->onRefused) owner->onRefused(c, why);
+        return false;
+    }
+
     bool Resolve(const ScriptCommand& c) {
         pts.clear();
         for (const auto& p : c.points) {
             Vector2 s = p.position;
-            if (p.IsNamed() && !resolver(p.objectPath, s)) {
-                Log::Error("[InputScript] line " + std::to_string(c.line) + ": no object on screen at '" +
-                           p.objectPath + "'");
-                return false;
+            if (p.IsNamed() && !resolver(p.objectPath, s)) return Refuse(c, "no object on screen at '" + p.objectPath + "'");
+            // A finger cannot touch outside the screen.
+            if (!(s.x >= 0 && s.y >= 0 && s.x < static_cast<float>(Screen::Width()) &&
+                  s.y < static_cast<float>(Screen::Height()))) {
+                char at[64];
+                std::snprintf(at, sizeof at, "(%.0f, %.0f)", s.x, s.y);
+                return Refuse(c, (p.IsNamed() ? "'" + p.objectPath + "' lies" : std::string("the point lies")) +
+                                     " off the screen at " + at);
             }
             pts.push_back(s);
         }
+        std::string why;
+        if (!pts.empty() && owner->check && !owner->check(c, pts, why)) return Refuse(c, why);
         return true;
     }
 
@@ -296,6 +318,9 @@ struct InputScriptPlayer::Impl {
                 PinchFingers(c, frame == 0 ? 0.0f : f, frame == 0);
                 if (frame > 0 && f >= 1) lifting = true;
                 return false;
+            case ScriptCommandType::Capture:
+                if (owner->onCapture) owner->onCapture(c.file);
+                return true;
             case ScriptCommandType::Back:
                 consumedFrame = true;
                 Input::TapKey(KeyCode::Escape);

@@ -19,7 +19,7 @@ struct ScriptPoint {
     bool IsNamed() const { return !objectPath.empty(); }
 };
 
-enum class ScriptCommandType { Wait, Frames, Tap, Drag, Stroke, Pinch, Back, Gyro };
+enum class ScriptCommandType { Wait, Frames, Tap, Drag, Stroke, Pinch, Back, Gyro, Capture };
 
 struct ScriptCommand {
     ScriptCommandType type = ScriptCommandType::Wait;
@@ -29,6 +29,7 @@ struct ScriptCommand {
     int frames = 0;
     float startDistance = 0, endDistance = 0;  // pinch
     Vector3 turn;                              // gyro: degrees about the device axes
+    std::string file;                          // capture: where the picture goes
 };
 
 // The one input script format of tests and the player, one command a line:
@@ -37,6 +38,7 @@ struct ScriptCommand {
 //   stroke SECONDS POINT POINT [POINT...]
 //   pinch POINT START_DISTANCE END_DISTANCE SECONDS
 //   back                      gyro DX DY DZ SECONDS
+//   capture FILE              (the screen as it stands, written by whoever plays the script)
 // A POINT is "X Y" in screen pixels or "@Path/To/Object"; "#" starts a comment.
 struct InputScript {
     std::vector<ScriptCommand> commands;
@@ -72,6 +74,15 @@ public:
     static bool DefaultResolve(const std::string& path, Vector2& screen);
     // Called for each command as it starts (the player prints them).
     std::function<void(const ScriptCommand&)> onCommand;
+    // Asked before a finger goes down on the placed points of a tap, drag, stroke or pinch;
+    // false (with the reason) refuses the gesture. Points off the screen are refused before.
+    using Check = std::function<bool(const ScriptCommand&, const std::vector<Vector2>& points, std::string& why)>;
+    Check check;
+    // Called when a gesture is refused (cannot be placed, off screen, or refused by `check`);
+    // the gesture is skipped and the script goes on.
+    std::function<void(const ScriptCommand&, const std::string& why)> onRefused;
+    // Called for a "capture FILE" line; without it the line does nothing.
+    std::function<void(const std::string& file)> onCapture;
 
 private:
     struct Impl;

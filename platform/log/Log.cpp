@@ -13,6 +13,7 @@ struct LogState {
     std::map<int, Log::Capture> captures;
     int nextId = 1;
     bool echo = true;
+    std::string (*stamp)() = nullptr;
 };
 LogState& State() {
     static LogState s;
@@ -37,7 +38,8 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     std::string line(text);
     if (context) line += " (" + context->ToString() + ")";
     auto& s = State();
-    if (s.echo) std::fprintf(stderr, "[%s] %s\n", LevelTag(level), line.c_str());
+    if (s.echo)
+        std::fprintf(stderr, "%s[%s] %s\n", s.stamp ? s.stamp().c_str() : "", LevelTag(level), line.c_str());
     if (s.captures.empty()) return;
     auto captures = s.captures;  // a capture may remove itself
     for (auto& [id, c] : captures) c(level, line);
@@ -58,5 +60,6 @@ int Log::AddCapture(Capture capture) {
 void Log::RemoveCapture(int id) { State().captures.erase(id); }
 void Log::SetEcho(bool echo) { State().echo = echo; }
 bool Log::Echo() { return State().echo; }
+void Log::SetEchoStamp(std::string (*stamp)()) { State().stamp = stamp; }
 
 }  // namespace Platform

@@ -29,6 +29,8 @@ struct Log {
     static void RemoveCapture(int id);
     static void SetEcho(bool echo);
     static bool Echo();
+    // Text put in front of each echoed line (the player's game time); none when null.
+    static void SetEchoStamp(std::string (*stamp)());
 };
 
 // Collects the log lines written while it lives (for tests); removes its hook when it goes.

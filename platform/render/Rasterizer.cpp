@@ -265,7 +265,10 @@ void RunBuffers(const Camera& cam, CameraEvent when, Texture2D& target) {
 // camera, as hit tests do. Empty when the canvas cannot be drawn here.
 PixelMap CanvasMap(Canvas& root, const Camera* camera) {
     if (!root.GetRectTransform()) return {};
-    if (root.IsScreenOverlay()) return [](Vector3 p) { return Vector2{p.x, p.y}; };
+    if (root.IsScreenOverlay()) {
+        root.FitToScreen();  // over the screen as it is now, wherever its parents moved it
+        return [](Vector3 p) { return Vector2{p.x, p.y}; };
+    }
     if (!camera) return {};
     if (root.renderMode == RenderMode::ScreenSpaceCamera) root.FitToScreen();
     return [camera](Vector3 p) {
@@ -462,6 +465,13 @@ void CameraRenderer::RemoveRenderedCallbacks(const Trackable* owner) {
 
 bool CaptureScreenToPng(const std::string& path) {
     auto screen = CameraRenderer::RenderScreen();
+    // A device's screen has no holes: what the cameras left transparent shows black (blending
+    // already weighs a colour over a clear pixel as over black).
+    for (int y = 0; y < screen->Height(); ++y)
+        for (int x = 0; x < screen->Width(); ++x) {
+            Color c = screen->GetPixel(x, y);
+            if (c.a < 1) screen->SetPixel(x, y, c.a > 0 ? Color(c.r, c.g, c.b, 1) : Color::Black());
+        }
     if (!TextureIO::SavePNG(*screen, path)) {
         Log::Error("Screen capture could not be written: " + path);
         return false;

@@ -11,6 +11,17 @@
 
 namespace Platform {
 
+namespace {
+// The local scale that gives `rt` the world scale `s` under its parents.
+Vector3 LocalScaleFor(const Transform* rt, float s) {
+    const Transform* parent = rt->Parent();
+    if (!parent) return {s, s, s};
+    Vector3 up = parent->LossyScale();
+    auto div = [](float a, float b) { return std::fabs(b) > 1e-6f ? a / b : a; };
+    return {div(s, up.x), div(s, up.y), div(s, up.z)};
+}
+}  // namespace
+
 bool Canvas::IsRootCanvas() const {
     for (SceneObject* o = Owner() ? Owner()->Parent() : nullptr; o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return false;
@@ -54,7 +65,7 @@ void Canvas::FitToCamera(const Camera& camera) {
     if (rt->AnchorMax() != Vector2{0, 0}) rt->SetAnchorMax({0, 0});
     if (rt->Pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
     if (rt->SizeDelta() != size) rt->SetSizeDelta(size);
-    if (rt->LocalScale() != Vector3{s, s, s}) rt->SetLocalScale({s, s, s});
+    if (Vector3 local = LocalScaleFor(rt, s); rt->LocalScale() != local) rt->SetLocalScale(local);
     const Transform* eye = camera.GetTransform();
     Vector3 at = eye->Position() + eye->Forward() * planeDistance;
     if (rt->Position() != at) rt->SetPosition(at);
@@ -75,8 +86,13 @@ void Canvas::FitToScreen() {
     if (rt->AnchorMax() != Vector2{0, 0}) rt->SetAnchorMax({0, 0});
     if (rt->Pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
     if (rt->SizeDelta() != size) rt->SetSizeDelta(size);
-    rt->SetLocalScale({scaleFactor, scaleFactor, scaleFactor});
-    if (!rt->Parent()) rt->SetLocalPosition({w * 0.5f, h * 0.5f, 0});
+    // Placed in world terms, so a canvas under another object (a mode root, the puzzle manager)
+    // covers the screen as a canvas at the top of the scene does: centred, upright, one world
+    // unit per pixel after scaling, whatever its parents' place and scale.
+    if (Vector3 local = LocalScaleFor(rt, scaleFactor); rt->LocalScale() != local) rt->SetLocalScale(local);
+    const Vector3 centre{w * 0.5f, h * 0.5f, 0};
+    if (rt->Position() != centre) rt->SetPosition(centre);
+    if (!(rt->Rotation() == Quaternion::Identity())) rt->SetRotation(Quaternion::Identity());
 }
 
 void Canvas::OnEnable() {

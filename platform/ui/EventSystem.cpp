@@ -179,11 +179,23 @@ EventSystem* EventSystem::current() {
     return nullptr;
 }
 
-void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& results) const {
+namespace {
+void RaycastEvent(const PointerEventData& e, std::vector<RaycastResult>& results) {
     results.clear();
     for (BaseRaycaster* r : R().raycasters)
         if (r->IsActiveAndEnabled()) r->Raycast(e, results);
     std::stable_sort(results.begin(), results.end(), Before);
+}
+}  // namespace
+
+void EventSystem::RaycastAt(Vector2 screen, std::vector<RaycastResult>& results) {
+    PointerEventData e;
+    e.position = screen;
+    RaycastEvent(e, results);
+}
+
+void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& results) const {
+    RaycastEvent(e, results);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -365,8 +377,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
     Canvas* root = canvas->RootCanvas();
     Camera* cam = EventCamera();
-    // Placed in its camera's view as it is drawn.
-    if (cam && root->GetRenderMode() == RenderMode::ScreenSpaceCamera) root->FitToScreen();
+    // Placed over the screen or in its camera's view as it is drawn.
+    root->FitToScreen();
     if (cam && !cam->PixelRect().Contains(e.position)) return;
     const Vector3 look = cam ? cam->GetTransform()->Forward() : Vector3{0, 0, 1};
     const size_t first = results.size();
@@ -425,7 +437,7 @@ namespace {
             if (auto* c = o->GetComponent<Canvas>()) root = c->RootCanvas();
         if (!root) return false;
         Rect r;
-        if (root->GetRenderMode() == RenderMode::ScreenSpaceCamera) const_cast<Canvas*>(root)->FitToScreen();
+        const_cast<Canvas*>(root)->FitToScreen();
         if (!ScreenRectOf(rt, root, r)) return false;
         screen = r.Center();
         return true;

@@ -157,6 +157,8 @@ public:
 
     // Every hit under the pointer, in the order handlers are tried.
     void RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& results) const;
+    // The same for a finger at a screen point, whether or not an event system runs.
+    static void RaycastAt(Vector2 screen, std::vector<RaycastResult>& results);
     // Whether the pointer (a finger id, or -1 for the mouse) is over an object hit by a raycaster.
     bool IsPointerOverGameObject(int pointerId = -1) const;
     // Sends this frame's pointer events (run by the input module each frame).

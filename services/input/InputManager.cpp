@@ -22,6 +22,7 @@ namespace {
 struct Hooks {
     std::function<void(bool)> saveMotion;
     std::function<bool()> panoramicOpaque;
+    std::function<bool(const Platform::Camera*)> cameraShown;
     std::shared_ptr<InputSettings> fallback;
     bool warned = false;
 };
@@ -31,6 +32,7 @@ Hooks& H() {
         Platform::RegisterReset([hooks] {
             hooks->saveMotion = nullptr;
             hooks->panoramicOpaque = nullptr;
+            hooks->cameraShown = nullptr;
             hooks->fallback.reset();
             hooks->warned = false;
         });
@@ -42,6 +44,9 @@ Hooks& H() {
 
 void InputManager::SetMotionSaver(std::function<void(bool)> saver) { H().saveMotion = std::move(saver); }
 void InputManager::SetPanoramicOpaqueQuery(std::function<bool()> query) { H().panoramicOpaque = std::move(query); }
+void InputManager::SetCameraShownQuery(std::function<bool(const Platform::Camera*)> query) {
+    H().cameraShown = std::move(query);
+}
 
 InputManager* InputManager::Existing() {
     if (applicationIsQuitting) return nullptr;
@@ -183,6 +188,8 @@ Platform::RaycastResult InputManager::FindCastResult(Touch* touch, int mask) {
 void InputManager::OnClickEvent(const ClickEvent& e) {
     if (IsLocked(LockType::Click)) return;
     Platform::RaycastResult hit = FindCastResult(e.Touch, everything);
+    // A scene object behind a title, a cut-scene or a faded view is not on the screen: no tap.
+    if (hit.module && H().cameraShown && !H().cameraShown(hit.module->EventCamera())) hit.Clear();
     if (Platform::SceneObject* obj = hit.gameObject.Get()) {
         m_eventChainList.clear();
         for (Platform::SceneObject* o = obj; o; o = o->Parent()) m_eventChainList.emplace_back(o);

@@ -100,6 +100,9 @@ public:
 
     // Whether the panoramic view is fully opaque; installed by the views (true until then).
     static void SetPanoramicOpaqueQuery(std::function<bool()> query);
+    // Whether what a camera draws is on the screen now (a view that has faded out is not); a tap
+    // reaches nothing through a camera that is not shown. Installed by the views.
+    static void SetCameraShownQuery(std::function<bool(const Platform::Camera*)> query);
 
     template <class V>
     void Reflect(V& v) {

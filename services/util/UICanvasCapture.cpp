@@ -1,5 +1,6 @@
 #include "services/util/UICanvasCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -15,16 +16,25 @@ using namespace Platform;
 
 namespace {
 
-void CopyLayout(const RectTransform* from, RectTransform* to) {
-    if (!from || !to) return;
-    to->SetAnchorMin(from->AnchorMin());
-    to->SetAnchorMax(from->AnchorMax());
-    to->SetPivot(from->Pivot());
-    to->SetSizeDelta(from->SizeDelta());
-    to->SetAnchoredPosition(from->AnchoredPosition());
-    to->SetAnchoredPosition3D(from->AnchoredPosition3D());
-    to->SetLocalRotation(from->LocalRotation());
-    to->SetLocalScale(from->LocalScale());
+// Places `copy` (a child of the base's copy) where `element` lies over the source base: its
+// rectangle in the source base's own units, so the picture is the page at the page's size
+// whatever the scale of the page or of the element's parents.
+void PlaceOverBase(const RectTransform* sourceBase, const RectTransform* element, RectTransform* copy) {
+    if (!sourceBase || !element || !copy) return;
+    const Rect page = sourceBase->GetRect();
+    float xmin = 1e30f, ymin = 1e30f, xmax = -1e30f, ymax = -1e30f;
+    for (const Vector3& w : element->GetWorldCorners()) {
+        Vector3 p = sourceBase->InverseTransformPoint(w);
+        xmin = std::min(xmin, p.x), ymin = std::min(ymin, p.y);
+        xmax = std::max(xmax, p.x), ymax = std::max(ymax, p.y);
+    }
+    copy->SetAnchorMin({0, 0});
+    copy->SetAnchorMax({0, 0});
+    copy->SetPivot({0, 0});
+    copy->SetLocalRotation(Quaternion::Identity());
+    copy->SetLocalScale({1, 1, 1});
+    copy->SetSizeDelta({xmax - xmin, ymax - ymin});
+    copy->SetAnchoredPosition3D({xmin - page.x, ymin - page.y, 0});
 }
 
 }  // namespace
@@ -111,27 +121,37 @@ Routine UICanvasCapture::Capture(Ref<Canvas> srcCanvas, Ref<RawImage> baseImage,
     if (!src) co_return;
     RawImage* base = SceneObject::Instantiate(src, canvas->GetTransform());
     m_baseImage = base;
-    CopyLayout(src->GetRectTransform(), base->GetRectTransform());
+    // The base fills the capture at the page's own size, upright and unscaled.
+    const RectTransform* srcRect = src->GetRectTransform();
+    const Vector2 pageSize = srcRect->GetRect().Size();
+    RectTransform* baseRect = base->GetRectTransform();
+    baseRect->SetAnchorMin({0.5f, 0.5f});
+    baseRect->SetAnchorMax({0.5f, 0.5f});
+    baseRect->SetPivot({0.5f, 0.5f});
+    baseRect->SetLocalRotation(Quaternion::Identity());
+    baseRect->SetLocalScale({1, 1, 1});
+    baseRect->SetSizeDelta(pageSize);
+    baseRect->SetAnchoredPosition3D({0, 0, 0});
+    // The base's own children are not part of the picture unless named as elements.
+    const std::vector<Transform*> inherited = base->GetTransform()->Children();
+    for (Transform* child : inherited)
+        if (child) Object::DestroyImmediate(child->Owner());
     for (auto& e : elements) {
         Graphic* g = e.Get();
         if (!g) continue;
         Graphic* copy = SceneObject::Instantiate(g, base->GetTransform());
         copy->Owner()->SetActive(true);
-        CopyLayout(g->GetRectTransform(), copy->GetRectTransform());
+        PlaceOverBase(srcRect, g->GetRectTransform(), copy->GetRectTransform());
         m_renderElements.emplace_back(copy->Owner());
     }
-    RectTransform* baseRect = base->GetRectTransform();
-    baseRect->SetLocalPosition({0, 0, 0});
-    baseRect->SetAnchoredPosition({0, 0});
-    Color bc = base->GetColor();
-    base->SetColor(bc.WithAlpha(1));
-    // Hidden or faded elements are drawn opaque.
-    for (Image* img : canvas->Owner()->GetComponentsInChildren<Image>(true))
-        img->SetColor(img->GetColor().WithAlpha(1));
-    int w = static_cast<int>(std::floor(baseRect->SizeDelta().x));
-    int h = static_cast<int>(std::floor(baseRect->SizeDelta().y));
-    w = std::max(1, w);
-    h = std::max(1, h);
+    // Every part is drawn whole: the base opaque, hidden or faded elements at alpha 1.
+    base->SetColor(base->GetColor().WithAlpha(1));
+    for (Graphic* g : canvas->Owner()->GetComponentsInChildren<Graphic>(true)) {
+        g->SetColor(g->GetColor().WithAlpha(1));
+        g->Owner()->SetActive(true);
+    }
+    int w = std::max(1, static_cast<int>(std::floor(pageSize.x)));
+    int h = std::max(1, static_cast<int>(std::floor(pageSize.y)));
     if (scaler) scaler->SetEnabled(false);
     // A disabled scaler leaves the canvas at scale one.
     canvas->scaleFactor = 1;

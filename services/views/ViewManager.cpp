@@ -26,6 +26,16 @@ void ViewManager::Init() {
         ViewManager* vm = Platform::FindObjectOfType<ViewManager>(true);
         return !vm || vm->PanoramicView().Opaque();
     });
+    Inputs::InputManager::SetCameraShownQuery([](const Platform::Camera* camera) {
+        ViewManager* vm = camera ? Platform::FindObjectOfType<ViewManager>(true) : nullptr;
+        return !vm || vm->IsCameraShown(camera);
+    });
+}
+
+bool ViewManager::IsCameraShown(const Platform::Camera* camera) {
+    for (View* view : {&m_panoramicView, &m_puzzleView, &m_puzzleSubView, &m_cinemaView, &m_uiView})
+        if (view->Camera() == camera) return view->Alpha() >= SHOWN_ALPHA;
+    return true;
 }
 
 void ViewManager::OnResolutionChanged(Platform::Vector2 size) {

@@ -40,6 +40,10 @@ public:
     void ResetViews();
     void RefreshPanoramicView();
     View* LayerToView(ViewLayer layer);
+    // Whether what the camera draws is on the screen: false for the camera of a view faded
+    // below SHOWN_ALPHA; true for cameras of no view.
+    bool IsCameraShown(const Platform::Camera* camera);
+    static constexpr float SHOWN_ALPHA = 0.02f;
 
     Platform::TweenPtr FadeInDualBlur(ViewLayer layer, float duration);
     Platform::TweenPtr FadeOutDualBlur(ViewLayer layer, float duration);

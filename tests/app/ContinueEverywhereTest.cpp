@@ -190,7 +190,7 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         if (shot.position == "chapter 1 step 1 passed [ ]") continue;
         // The rest of the walkthrough from the saved moment: a long wait goes on for what is left
         // of it, an interaction of the player is played again from its start (what it did before
-        // the save is not in the save).
+        // the save is not in the save), but for the gestures the save already holds.
         std::ostringstream rest;
         rest << "wait 14\ntap @TapToStart\nwait 1.5\ntap @Continue\nwait " << enterTime << "\n";
         size_t from = 0;
@@ -204,7 +204,13 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
             while (from > 0 && !IsLongWait(script[from - 1])) --from;
         }
         for (size_t k = from; k < script.size(); ++k) {
-            rest << script[k].text << "\n";
+            // A gesture made before the save has its effect in it, and what it touched may be
+            // gone from the screen by now: a finger would not make it again; its time passes.
+            const bool gesture = script[k].text.rfind("wait", 0) != 0;
+            if (gesture && script[k].start < shot.time)
+                rest << "wait " << (script[k].end - script[k].start) << "\n";
+            else
+                rest << script[k].text << "\n";
             left += script[k].end - script[k].start;
         }
         const fs::path continueScript = dir / ("continue" + std::to_string(i) + ".txt");

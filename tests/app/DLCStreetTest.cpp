@@ -66,8 +66,12 @@ protected:
     static std::vector<std::string> Story(const std::string& out) {
         std::vector<std::string> lines;
         std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
+            // Lines of the run start with their game time, "[  12.34 s] ".
+            if (line.rfind("[", 0) == 0)
+                if (auto close = line.find("s] "); close != std::string::npos) line.erase(0, close + 3);
             if (line.rfind("story: ", 0) == 0 || line.rfind("menu: ", 0) == 0) lines.push_back(line);
+        }
         return lines;
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {

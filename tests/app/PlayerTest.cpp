@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "app/Player.h"
 #include "platform/core/Reset.h"
+#include "platform/render/TextureIO.h"
 #include "platform/resources/Resources.h"
 #include "services/loading/LoadManager.h"
 #include "storydata/events/LogReporter.h"
@@ -53,8 +55,9 @@ TEST_F(PlayerTest, PlaysTheDemoContentAndKeepsItsSave) {
     EXPECT_EQ(first.code, 0) << first.err;
     for (const char* text : {"managers created: UpdateManager", "scenes loaded: _Main", "frames stepped: 480 ",
                              "settings unreadable: none", "save: new game", "story position: Ingame: chapter 1 step 1",
-                             "menu: PressToStart\nmenu: Option\n", "save written"})
+                             "] menu: PressToStart\n", "] menu: Option\n", "save written"})
         EXPECT_NE(first.out.find(text), std::string::npos) << text << "\n" << first.out;
+    EXPECT_LT(first.out.find("menu: PressToStart"), first.out.find("menu: Option")) << first.out;
     EXPECT_TRUE(fs::is_regular_file(capture));
 
     // The second run reads what the first wrote.
@@ -80,6 +83,10 @@ TEST_F(PlayerTest, RejectsBadCommandLinesAndMissingContent) {
         {{"play", "--fps", "fast"}, 2, "needs a number"},
         {{"play", "--fps", "0"}, 2, "--fps must be above 0"},
         {{"play", "--frobnicate", "1"}, 2, "unknown option"},
+        {{"play", "--size", "1920"}, 2, "--size needs WxH"},
+        {{"play", "--size", "8x99999"}, 2, "--size needs WxH"},
+        {{"play", "--capture-every", "0", "/tmp"}, 2, "--capture-every needs seconds above 0"},
+        {{"play", "--capture-every", "1"}, 2, "needs SECONDS and a folder"},
         {{"paint"}, 2, "unknown command"},
         {{}, 2, "usage:"},
     };
@@ -104,6 +111,8 @@ TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string longScript = (dir / "long.txt").string();
     std::ofstream(longScript) << "wait 0.05\nwait 100\n";
+    const std::string deviceCapture = (dir / "capture.txt").string();
+    std::ofstream(deviceCapture) << "capture /dev/null\n";
     // A copy of the demo content whose NPC table is a link to a file outside it.
     const fs::path content = dir / "content";
     fs::copy(Tovasi::App::DefaultContentFolder(), content, fs::copy_options::recursive);
@@ -128,6 +137,11 @@ TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
          false,
          "script cut short at line 2"},
         {"capture over a device", {"--capture", "/dev/null"}, 2, true, "regular file or a new path: /dev/null"},
+        {"script capture over a device",
+         {"--seconds", "0.1", "--script", deviceCapture},
+         1,
+         true,
+         "a capture must name a regular file or a new path: /dev/null"},
         {"capture over a folder", {"--capture", dir.string()}, 2, true, "regular file or a new path"},
         {"content linked out of its folder",
          {"--content", content.string()},
@@ -184,6 +198,32 @@ TEST_F(PlayerTest, LoadTimingLinesNameTheChapterOfTheStoryPlayed) {
         GameFlow::DeviceCacher::SaveFlowData(FlowMode::DLC, std::make_shared<GameFlow::FlowData>(Chapter::DLC1, 2));
     });
     EXPECT_NE(second.find("# Download End: DLC1, Prefab, Views/ViewPanel, "), std::string::npos) << second;
+    fs::remove_all(dir);
+}
+
+// The screen is as large as asked; a script's "capture" line and the periodic captures write it
+// at their moments, each named in the report with its time.
+TEST_F(PlayerTest, CapturesTheScreenAtTheSizeAskedWheneverAsked) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tovasi-player-captures-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = (dir / "s.txt").string(), shot = (dir / "shot.png").string();
+    std::ofstream(script) << "wait 0.3\ncapture " << shot << "\nwait 0.3\n";
+    auto r = Run({"play", "--seconds", "1.1", "--size", "800x600", "--data", (dir / "data").string(), "--script",
+                  script, "--capture-every", "0.5", (dir / "every").string()});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("screen: 800x600"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" s] capture: " + shot), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("script lines played: 3 of 3"), std::string::npos) << r.out;
+    std::vector<std::string> every;
+    for (const auto& e : fs::directory_iterator(dir / "every")) every.push_back(e.path().filename().string());
+    std::sort(every.begin(), every.end());
+    EXPECT_EQ(every, (std::vector<std::string>{"at-00000.50s.png", "at-00001.00s.png"}));
+    auto picture = Platform::TextureIO::LoadFile(shot);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 800);
+    EXPECT_EQ(picture->Height(), 600);
     fs::remove_all(dir);
 }
 

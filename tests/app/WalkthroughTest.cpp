@@ -44,12 +44,16 @@ protected:
     static std::vector<std::string> Lines(const std::string& out, const std::vector<std::string>& prefixes) {
         std::vector<std::string> lines;
         std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
+            // Lines of the run start with their game time, "[  12.34 s] ".
+            if (line.rfind("[", 0) == 0)
+                if (auto close = line.find("s] "); close != std::string::npos) line.erase(0, close + 3);
             for (const auto& p : prefixes)
                 if (line.rfind(p, 0) == 0) {
                     lines.push_back(line);
                     break;
                 }
+        }
         return lines;
     }
     // Whether `expected` appears in `lines` in this order (other lines may come between).
@@ -165,6 +169,76 @@ TEST_F(WalkthroughTest, QuittingFromTheMenuEndsThePlay) {
         << "missing: " << missing << "\n"
         << r.out;
     EXPECT_EQ(r.out.find("frames stepped: 3600 "), std::string::npos) << r.out;
+}
+
+// A finger taps only what it can see: a script gesture on an object that is covered, not shown
+// yet or missing, or on a point off the screen, ends the run non-zero with a line naming the
+// target, the game time and what covers it; so does a run whose story stands still.
+TEST_F(WalkthroughTest, GesturesAFingerCouldNotMakeFailTheRun) {
+    struct Case {
+        const char* name;
+        std::string script;
+        double seconds;
+        std::string line;
+    };
+    const std::string newGame = "wait 14\ntap @TapToStart\nwait 1.5\ntap @NewGame\n";
+    const std::vector<Case> cases = {
+        {"covered by the quit dialog", "wait 14\ntap @TapToStart\nwait 1.5\ntap @Quit\nwait 1\ntap @NewGame\n", 30,
+         "s] script refused line 6: 'NewGame' at (960, 690) is covered by UIRoot/Common(Clone)/Dialog/Panel"},
+        {"behind the chapter title", newGame + "wait 8\ntap @NPC_Painter\n", 40,
+         "s] script refused line 6: 'NPC_Painter' at (960, 540) is covered by UIRoot/Ingame(Clone)/UpperMask"},
+        {"before the menu is there", "wait 2\ntap @TapToStart\n", 10,
+         "[   2.02 s] script refused line 2: no object on screen at 'TapToStart'"},
+        {"off the screen", "wait 1\ntap 1920 10\n", 10,
+         "script refused line 2: the point lies off the screen at (1920, 10)"},
+        {"a drag off the screen", "wait 14\ndrag @TapToStart -5 300 0.3\n", 20,
+         "script refused line 2: the point lies off the screen at (-5, 300)"},
+        {"the story left standing", newGame + "wait 5\n", 110, "story stuck: no story step for "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");
+        const std::string script = (dir / "refused.txt").string();
+        std::ofstream(script) << c.script;
+        Result r = Play(script, c.seconds);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("script lines played: "), std::string::npos) << r.out;
+    }
+}
+
+// A tap at the screen's centre while chapter 1's title shows reaches nothing: the room behind it
+// is not on the screen yet, so the painter is not asked early and the story plays on as before.
+TEST_F(WalkthroughTest, AStrayTapDuringAChapterTitleChangesNothing) {
+    std::ifstream in(WALKTHROUGH);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto at = std::find(lines.begin(), lines.end(), "tap @NewGame");
+    ASSERT_NE(at, lines.end());
+    at = std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("wait ", 0) == 0; });
+    ASSERT_NE(at, lines.end());
+    const double wait = std::stod(at->substr(5));
+    ASSERT_GT(wait, 8);
+    *at = "wait 7\ntap 960 540\nwait " + std::to_string(wait - 7);
+    const std::string stray = (dir / "stray.txt").string();
+    std::ofstream out(stray);
+    for (const auto& l : lines) out << l << "\n";
+    out.close();
+
+    Result r = Play(stray, Tovasi::App::WALKTHROUGH_SECONDS);
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    const std::vector<std::string> story = Lines(r.out, {"story: ", "chapter: "});
+    std::string missing;
+    EXPECT_TRUE(InOrder(story,
+                        {"story: ChapterTitle_Start Ch1", "story: ChapterTitle_End Ch1", "story: NPC_RequestClick Room/Painter",
+                         "story: NPC_ResponseClick Room/Painter", "story: Puzzle_Start Desk/Bell",
+                         "story: Puzzle_End Desk/Bell"},
+                        missing))
+        << "missing: " << missing << "\n"
+        << r.out;
+    EXPECT_EQ(std::count(story.begin(), story.end(), "story: Puzzle_Start Desk/Bell"), 1) << r.out;
+    EXPECT_NE(r.out.find("chapter: Ch2 |"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "services/input/InputManager.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/save/DeviceCacher.h"
+#include "scenes/cinema/CinemaManager.h"
 #include "ui/ingame/IngameUI.h"
 #include "ui/notebook/NotebookManager.h"
 
@@ -308,6 +309,35 @@ TEST_F(IngameUITest, BackButtonTapRespectsItsLocks) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(events, 2);
     BackHandler::PuzzleLockQuery = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Cut-scenes show their picture texts through the in-game UI: its picture-text image runs the
+// pictures of the current language; the hook goes with the UI.
+TEST_F(IngameUITest, CutScenePictureTextsShowOnTheIngameUI) {
+    ASSERT_TRUE(Tovasi::Cinemas::CinemaUI::ShowDynamicText);
+    ASSERT_TRUE(ingame->m_dynamicText);
+    Tovasi::DynamicTextInfo info;
+    info.TimeTotal = 1;
+    Tovasi::CinemaLanguageSprite english("English");
+    english.Paths = {"Cinemas/Texts/Opening_Title_English_1", "Cinemas/Texts/Opening_Title_English_2"};
+    info.Languages = {english};
+    Tovasi::Cinemas::CinemaUI::ShowDynamicText(info);
+    Step(0.05f);
+    Image* image = ingame->m_dynamicText->ShownImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ingame->m_dynamicText->SpriteCount(), 2u);
+    EXPECT_NE(image->GetSprite(), nullptr);
+    EXPECT_GT(Alpha(image), 0.9f);
+    Step(1.5f);
+    EXPECT_LT(Alpha(image), 0.1f);
+
+    ui->UnloadIngame();
+    Step(0.1f);
+    EXPECT_FALSE(Tovasi::Cinemas::CinemaUI::ShowDynamicText);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
+#include "scenes/cinema/CinemaManager.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/input/InputManager.h"
 #include "services/loading/LoadManager.h"
@@ -37,7 +38,24 @@ void IngameUI::Init(GameFlow::FlowMode mode, std::function<void()> fnCompleted) 
     if (MaskHandler* mask = m_upperMask.Get()) mask->OnColor(false, Color::Black());
     if (OSManager* os = m_os.Get()) os->Init();
     if (TutorialHandler* tutorial = m_tutorial.Get()) tutorial->Init();
+    // Cut-scenes show their picture texts through this UI while it is up.
+    Ref<IngameUI> self(this);
+    Cinemas::CinemaUI::ShowDynamicText = [self](const DynamicTextInfo& info) {
+        if (IngameUI* ui = self.Get()) ui->ShowDynamicText(info);
+    };
     LoadNotebook(mode, std::move(fnCompleted));
+}
+
+void IngameUI::ShowDynamicText(const DynamicTextInfo& info) {
+    if (Cinemas::CinemaDynamicText* text = m_dynamicText.Get())
+        text->Show(info);
+    else
+        Log::Info("[IngameUI] no picture-text component to show a picture text");
+}
+
+void IngameUI::OnDestroy() {
+    Cinemas::CinemaUI::ShowDynamicText = nullptr;
+    UIBase::OnDestroy();
 }
 
 bool IngameUI::IsRunningItemPage() const { return ItemPage && ItemPage->IsRunning(); }

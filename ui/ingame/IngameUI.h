@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Ease.h"
+#include "scenes/cinema/CinemaDynamicText.h"
 #include "services/util/TweenParam.h"
 #include "services/util/TweenTextFade.h"
 #include "storydata/records/StoryTypes.h"
@@ -38,6 +39,7 @@ public:
     Platform::Ref<TweenTextFade> m_quote;
     Platform::Ref<OSManager> m_os;
     Platform::Ref<BackHandler> m_backHandler;
+    Platform::Ref<Cinemas::CinemaDynamicText> m_dynamicText;  // picture texts of cut-scenes
     std::string m_itemPagePath = "UI/Notebook/ItemPages";
 
     // The notebook of the story being played, placed under the notebook root by Init; none
@@ -65,6 +67,8 @@ public:
     void Init(GameFlow::FlowMode mode, std::function<void()> fnCompleted = {});
 
     void ShowOS(const std::string& key, OSLayer layer, float delay, std::function<void()> fnCompleted = {});
+    // Shows a cut-scene's picture text on the picture-text component (nothing without one).
+    void ShowDynamicText(const DynamicTextInfo& info);
     void FadeOutOS();
     void HiddenOS();
 
@@ -94,8 +98,12 @@ public:
         v("m_quote", m_quote);
         v("m_os", m_os);
         v("m_backHandler", m_backHandler);
+        v("m_dynamicText", m_dynamicText);
         v("m_itemPagePath", m_itemPagePath);
     }
+
+protected:
+    void OnDestroy() override;
 
 private:
     void LoadNotebook(GameFlow::FlowMode mode, std::function<void()> fnCompleted);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
+#include "platform/device/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 
@@ -23,6 +24,8 @@ TEST_F(InputScriptTest, ParseErrorsNameTheLine) {
         {"frames 1.5\n", "line 1: frame count must be a whole number"},
         {"back now\n", "line 1: unexpected 'now'"},
         {"stroke 1 0 0\n", "line 1: a stroke needs at least two points"},
+        {"capture\n", "line 1: missing capture file"},
+        {"capture a.png b.png\n", "line 1: unexpected 'b.png'"},
     };
     for (const auto& c : cases) {
         InputScript s;
@@ -74,4 +77,39 @@ TEST_F(InputScriptTest, CancelledAndDroppedFingers) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
     Engine::Step(0.016f);
     EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+// A finger touches only the screen: points off it, and gestures the checker refuses, are refused
+// with their reason and never reach the input; captures run in script order.
+TEST_F(InputScriptTest, GesturesOffTheScreenOrRefusedNeverTouch) {
+    Screen::SetResolution(400, 300);
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(InputScript::Parse("tap -5 10\ntap 10 300\ndrag 10 10 500 10 0.05\ncapture one.png\n"
+                                   "tap 20 20\ntap 399 299\ncapture two.png\n",
+                                   s, err))
+        << err;
+    InputScriptPlayer player;
+    std::vector<std::string> refused, events;
+    player.onRefused = [&](const ScriptCommand& c, const std::string& why) {
+        refused.push_back(std::to_string(c.line) + " " + why);
+    };
+    player.onCapture = [&](const std::string& file) { events.push_back("capture " + file); };
+    player.check = [](const ScriptCommand& c, const std::vector<Vector2>& points, std::string& why) {
+        if (points[0].x != 20) return true;
+        why = "covered at line " + std::to_string(c.line);
+        return false;
+    };
+    player.Play(s);
+    for (int i = 0; i < 30; ++i) {
+        Engine::Step(0.01f);
+        for (const Touch& t : Input::Touches())
+            if (t.phase == TouchPhase::Began) events.push_back("touch " + std::to_string(int(t.position.x)));
+    }
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_EQ(refused, (std::vector<std::string>{"1 the point lies off the screen at (-5, 10)",
+                                                 "2 the point lies off the screen at (10, 300)",
+                                                 "3 the point lies off the screen at (500, 10)",
+                                                 "5 covered at line 5"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"capture one.png", "touch 399", "capture two.png"}));
 }

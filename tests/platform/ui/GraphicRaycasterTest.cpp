@@ -89,4 +89,38 @@ TEST_F(GraphicRaycasterTest, ScriptsTapUiObjectsAtTheirRectCentre) {
     EXPECT_NEAR(p.y, 250, 1e-3);
 }
 
+// A canvas under another object (a mode root, a puzzle manager moved and scaled about) covers
+// the screen as a canvas at the top does, at any screen size, and a finger meets it there.
+TEST_F(GraphicRaycasterTest, CanvasesUnderOtherObjectsAreFittedOverTheScreen) {
+    struct Case {
+        int width, height;
+        Vector3 parentPosition, parentScale;
+    };
+    for (const Case& c : std::vector<Case>{{1920, 1080, {0, 0, 0}, {1, 1, 1}},
+                                           {2400, 1080, {-300, 75, 4}, {2, 2, 2}},
+                                           {2048, 1536, {1000, -40, 0}, {0.5f, 0.25f, 1}}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Platform::Reset();
+        Screen::SetResolution(c.width, c.height);
+        sys = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+        SceneObject* holder = SceneObject::Create("Holder");
+        holder->GetTransform()->SetPosition(c.parentPosition);
+        holder->GetTransform()->SetLocalScale(c.parentScale);
+        SceneObject* o = SceneObject::Create("Overlay");
+        RectTransform::Ensure(o)->SetParent(holder->GetTransform(), false);
+        o->AddComponent<Canvas>();
+        o->AddComponent<GraphicRaycaster>();
+        Image* page = MakeImage("Page", o, {400, 300});
+        // Moved after it was enabled: the next hit test and drawing place it again.
+        holder->GetTransform()->SetPosition(c.parentPosition + Vector3{7, 9, 0});
+        EXPECT_EQ(HitsAt({c.width * 0.5f, c.height * 0.5f}), (std::vector<std::string>{"Page"}));
+        Rect r = page->ScreenRect();
+        EXPECT_NEAR(r.Center().x, c.width * 0.5f, 1e-2);
+        EXPECT_NEAR(r.Center().y, c.height * 0.5f, 1e-2);
+        EXPECT_NEAR(r.width, 400, 1e-2);
+        EXPECT_NEAR(r.height, 300, 1e-2);
+        EXPECT_TRUE(HitsAt({c.width * 0.5f - 210, c.height * 0.5f}).empty());
+    }
+}
+
 }  // namespace

@@ -252,3 +252,50 @@ TEST_F(MainPaintTest, WrongPaintingsAreSentAtUnloadOnlyWhenThereAreAny) {
 }
 
 }  // namespace MainPaintTests
+
+namespace MainPaintTests {
+
+// The painter's picture is the page as painted, at the page's own size whatever the page is
+// scaled to on the screen: the base picture, the strokes over it, the finished looks over those.
+TEST_F(MainPaintTest, SavedPictureIsThePageAsPaintedAtItsOwnSize) {
+    for (float scale : {1.0f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        MakePuzzle();
+        // A stroke in the left region, and the middle region finished with a green look.
+        for (int y = 90; y < 102; ++y)
+            for (int x = 40; x < 56; ++x) Layer().SetPixel(x, y, Color::Red());
+        auto look = std::make_shared<Texture2D>(256, 192);
+        look->Fill(Color(0, 0, 0, 0));
+        for (int y = 40; y < 140; ++y)
+            for (int x = 110; x < 140; ++x) look->SetPixel(x, y, Color::Green());
+        overlays[1]->SetSprite(Sprite::Create(look));
+        puzzle->m_prerendersettings[1].IsComplete = true;
+        for (Graphic* g : std::vector<Graphic*>{canvas->BackLayerController->Image(), puzzle->BackgroundImage(),
+                                                overlays[0], overlays[1], overlays[2]})
+            g->GetTransform()->SetLocalScale({scale, scale, 1});
+
+        std::shared_ptr<Texture2D> picture;
+        puzzle->GeneratePaintedTexture_Savefile([&](std::shared_ptr<Texture2D> t) { picture = std::move(t); });
+        Frames(4);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->Width(), 256);
+        ASSERT_EQ(picture->Height(), 192);
+        const Texture2D* base = PixelsOf(puzzle->BackgroundImage()->GetTexture().get());
+        ASSERT_NE(base, nullptr);
+        auto near = [](Color pa, Color pb) {
+            Color32 a(pa), b(pb);
+            return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 &&
+                   std::abs(a.a - b.a) <= 2;
+        };
+        EXPECT_TRUE(near(picture->GetPixel(48, 96), Color::Red()));
+        EXPECT_TRUE(near(picture->GetPixel(125, 92), Color::Green()));
+        // Elsewhere the page's own picture, texel for texel.
+        for (Vector2 p : {Vector2{10, 180}, Vector2{200, 20}, Vector2{230, 150}, Vector2{80, 40}}) {
+            const int bx = int(p.x * base->Width() / 256), by = int(p.y * base->Height() / 192);
+            EXPECT_TRUE(near(picture->GetPixel(int(p.x), int(p.y)), base->GetPixel(bx, by))) << p.x << "," << p.y;
+        }
+        DestroyPuzzle();
+    }
+}
+
+}  // namespace MainPaintTests
