@@ -47,12 +47,16 @@ public:
     // video plays calls back when that video ends, or when the player is next reset.
     void Load(const std::string& key, Callback onLoaded);
     // Loads if need be, then prepares the player with the clip and calls `onPrepared` once.
-    // Requests made while one is served wait their turn.
-    void Prepare(const std::string& key, Callback onPrepared);
+    // Requests made while one is served wait their turn. When the clip cannot be prepared (an
+    // unknown key, a missing clip, a clip without frames) `onFailed` is called instead.
+    void Prepare(const std::string& key, Callback onPrepared, Callback onFailed = nullptr);
     // Plays the clip of `key` (preparing it first unless the player holds exactly that clip),
     // arms its timed events and its end: Cinema_End, or Cinema_Pigment for a pigment cut-scene,
     // raised `fadeOutDuration` seconds before the video ends (at its end for 0), then fnComplete.
     void Play(const std::string& key, bool isPigment, float fadeOutDuration, Callback fnComplete);
+    // A cut-scene that cannot play ends at once, logged, as if it had played: its end event and
+    // then fnComplete, so the story never waits for it.
+    void EndUnplayable(const std::string& key, bool isPigment, Callback fnComplete);
     // The cinema view's fade. `delay` and `ease` are not used.
     void ShowCinema(bool isShow, float duration, float delay, Platform::Ease ease, Callback onComplete);
     void UnloadVideo(const std::string& key);
@@ -84,7 +88,10 @@ private:
     struct PrepareRequest {
         std::string Key;
         Callback OnPrepared;
+        Callback OnFailed;
     };
+    // Drops the request at the front of the queue as failed.
+    void FailFrontPrepare();
     // A one-shot event on the video clock.
     struct TimedEvent {
         double Time = 0;

@@ -567,7 +567,11 @@ void Main::CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCom
     if (!cinema) return;
     const std::string key = action.Value;
     Platform::Ref<Main> self(this);
-    cinema->Prepare(key, [self, action, key, isPigment, fnCompleted] {
+    // A cut-scene that cannot be prepared ends at once, so its group completes.
+    Cinemas::CinemaManager::Callback unplayable = [key, isPigment, fnCompleted] {
+        if (auto* manager = Cinemas::CinemaManager::I()) manager->EndUnplayable(key, isPigment, fnCompleted);
+    };
+    auto prepared = [self, action, key, isPigment, fnCompleted] {
         Main* main = self.Get();
         auto* manager = Cinemas::CinemaManager::I();
         if (!main || !manager) return;
@@ -578,7 +582,8 @@ void Main::CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCom
         Transitions::TransitionHandler* transition = Transition();
         const float fadeOutDuration = transition ? transition->GetTransitionInfo(exitKey).Duration : 0;
         manager->Play(key, isPigment, fadeOutDuration, fnCompleted);
-    });
+    };
+    cinema->Prepare(key, prepared, unplayable);
 }
 
 // ---- day and night ----

@@ -21,6 +21,9 @@ TEST_F(InputScriptTest, ParseErrorsNameTheLine) {
         {"# c\n\njump 1 2\n", "line 3: unknown command 'jump'"},
         {"drag 0 0 5 5 -1\n", "line 1: negative duration"},
         {"frames 1.5\n", "line 1: frame count must be a whole number"},
+        {"frames 3e9\n", "line 1: frame count too large"},
+        {"drag 0 0 3e38 0 0.5\n", "line 1: point off the screen"},
+        {"tap -1e6 5\n", "line 1: point off the screen"},
         {"back now\n", "line 1: unexpected 'now'"},
         {"stroke 1 0 0\n", "line 1: a stroke needs at least two points"},
     };
