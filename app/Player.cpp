@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
+#include "platform/device/DataFolderLock.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/device/KeyValueStore.h"
 #include "platform/device/Screen.h"
@@ -303,6 +304,10 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         err << "tovasi: --fps must be above 0 and --seconds not below 0\n";
         return 2;
     }
+    if (m_options.Fps > MAX_FPS || m_options.Seconds > MAX_SECONDS) {
+        err << "tovasi: --fps must be at most " << MAX_FPS << " and --seconds at most " << MAX_SECONDS << "\n";
+        return 2;
+    }
 
     // The script and the capture path are checked before anything starts: a script must be a
     // readable regular file, and a capture never goes over a device, a FIFO or a folder.
@@ -335,7 +340,16 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     Platform::Reset();
     Platform::Screen::SetResolution(m_options.Width, m_options.Height);
     Platform::Resources::SetContentRoot(fs::absolute(m_options.Content, ec).lexically_normal().string());
-    fs::create_directories(m_options.Data, ec);
+    // The data folder is this run's alone, and its save must be writable: both are known now,
+    // not after a whole session whose progress would then be lost.
+    Platform::DataFolderLock dataLock;
+    std::string dataError;
+    if (!dataLock.Acquire(m_options.Data, dataError) ||
+        !Platform::DataFolderLock::CanWrite((fs::path(m_options.Data) / Platform::KeyValueStore::FILE_NAME).string(),
+                                            dataError)) {
+        err << "tovasi: " << dataError << "; nothing was played\n";
+        return 1;
+    }
     Platform::Application::SetPersistentDataPath(fs::absolute(m_options.Data, ec).lexically_normal().string());
     out << "content: " << Platform::Resources::ContentRoot() << "\n";
     out << "data: " << Platform::Application::PersistentDataPath() << "\n";
@@ -533,6 +547,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             *text = value;
         } else if (!ParseNumber(value, *number)) {
             err << "tovasi: option " << opt << " needs a number, got '" << value << "'\n";
+            return 2;
+        }
+        // Checked before it becomes a float: 1e300 frames a second is no rate.
+        if (!(fps > 0 && fps <= MAX_FPS)) {
+            err << "tovasi: --fps must be above 0 and at most " << MAX_FPS << "\n";
             return 2;
         }
         options.Fps = static_cast<float>(fps);

@@ -69,6 +69,10 @@ private:
     long m_frames = 0;
 };
 
+// The longest run and the highest rate a play accepts (a day at most, so the frame count fits).
+inline constexpr double MAX_SECONDS = 86400;
+inline constexpr double MAX_FPS = 1000;
+
 // Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
 inline constexpr double WALKTHROUGH_SECONDS = 250;
 

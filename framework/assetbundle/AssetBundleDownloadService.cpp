@@ -5,11 +5,13 @@
 #include <set>
 #include <thread>
 
+#include "framework/assetbundle/AssetLoader.h"
 #include "framework/logging/LogType.h"
 #include "framework/logging/Logger.h"
 #include "platform/core/Time.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Files.h"
+#include "platform/math/Checked.h"
 #include "platform/net/HttpRequest.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,12 @@ Platform::Routine AssetBundleDownloadService::DownloadCatalogs(RequestCatalogMod
             onCatalogLoaded(false);
             co_return;
         }
+    // A server that lists nothing is broken (or not the bundle server at all): the fetch fails.
+    if (requestModel.LoadType == AssetBundleLoadType::Network && received->Count() == 0) {
+        LogError("AssetBundle Catalog from the server is empty; the fetch failed and the local AssetBundles are kept");
+        onCatalogLoaded(false);
+        co_return;
+    }
     if (requestModel.LoadType == AssetBundleLoadType::Streaming)
         m_streamingCatalogs = received;
     else
@@ -118,12 +126,6 @@ Platform::Routine AssetBundleDownloadService::DownloadCatalogs(RequestCatalogMod
 }
 
 void AssetBundleDownloadService::RemoveUnlistedLocalBundles() {
-    // A server catalogue that lists nothing is taken for a broken one, not for an order to
-    // delete every bundle on the device.
-    if (m_remoteCatalogs->Count() == 0) {
-        LogError("AssetBundle Catalog from the server is empty; the local AssetBundles are kept");
-        return;
-    }
     for (const auto& name : m_localCatalogs.GetAllAssetBundleNames()) {
         if (m_remoteCatalogs->Contains(name)) continue;
         m_localCatalogs.RemoveCatalog(name);
@@ -213,8 +215,9 @@ bool AssetBundleDownloadService::DownloadPass(DownloadProgress& progress) {
     while (i < m_requests.size() && i < static_cast<size_t>(m_maxDownloadRequest)) {
         RequestSet& r = m_requests[i];
         if (!r.Request) {
-            r.Request = Platform::BundleCache::Download(GetDownloadURL(r.LoadType) + r.AssetBundleName,
-                                                        r.AssetBundleName, r.Hash(), r.Crc(), m_requestTimeout);
+            r.Request = Platform::BundleCache::Download(
+                GetDownloadURL(r.LoadType) + EncodeBundleName(r.AssetBundleName), r.AssetBundleName, r.Hash(), r.Crc(),
+                m_requestTimeout, MaxDownloadBytes(r));
             Log("Start downloading file '" + r.AssetBundleName + "' at frame " + Frame());
             ++i;
             continue;
@@ -232,6 +235,15 @@ bool AssetBundleDownloadService::DownloadPass(DownloadProgress& progress) {
         RequestSet done = std::move(r);
         m_requests.erase(m_requests.begin() + static_cast<std::ptrdiff_t>(i));
         done.Request.reset();
+        // The manifest has no CRC to check: it replaces the held one only when it opens (a
+        // captive portal's page or a cut-off body does not).
+        if (!done.Catalog &&
+            !AssetLoader::ReadManifestFile(Platform::BundleCache::CachedFile(done.AssetBundleName, done.Hash()))) {
+            Platform::BundleCache::ClearCachedVersion(done.AssetBundleName, done.Hash());
+            Logger::LogError(TAG + "Download failed for file " + done.AssetBundleName +
+                             " with error: not an AssetBundle manifest");
+            return false;
+        }
         if (!SaveAssetBundleFile(done.AssetBundleName, done.Hash())) {
             Logger::LogError(TAG + "Download failed for file " + done.AssetBundleName +
                              " with error: asset save failed");
@@ -289,9 +301,40 @@ bool AssetBundleDownloadService::UpdateCatalogFile() {
 void AssetBundleDownloadService::AbortRequests() {
     for (auto& r : m_requests)
         if (r.Request) {
+            // A file that finished but was not moved in yet does not stay in the cache.
+            const bool finished = r.Request->IsDone() && r.Request->Error().empty();
             r.Request->Abort();
             r.Request.reset();
+            if (finished) Platform::BundleCache::ClearCachedVersion(r.AssetBundleName, r.Hash());
         }
+}
+
+std::string AssetBundleDownloadService::EncodeBundleName(const std::string& name) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+uint64_t AssetBundleDownloadService::MaxDownloadBytes(const RequestSet& request) {
+    constexpr uint64_t MiB = uint64_t(1) << 20;
+    // The manifest lists every bundle by name and hash: a few megabytes at the very most.
+    if (!request.Catalog) return 64 * MiB;
+    // The catalogue's size with slack; a size that is no byte count falls back to the default.
+    const auto size = Platform::ToInteger<uint64_t>(request.FileSize());
+    if (!size || *size > Platform::HttpRequest::DefaultMaxDownloadBytes)
+        return Platform::HttpRequest::DefaultMaxDownloadBytes;
+    return *size + *size / 4 + MiB;
 }
 
 void AssetBundleDownloadService::StopDownload() {

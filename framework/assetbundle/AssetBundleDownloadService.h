@@ -102,6 +102,11 @@ public:
     // relative, uses "/" alone between non-empty parts, has no "." or ".." part and no control
     // character, and does not name the local catalogue file.
     static bool IsSafeBundleName(const std::string& name);
+    // A bundle name as it goes into a URL: every byte but letters, digits, "-._~" and the "/"
+    // between folders percent-encoded (a space, "#", "?" or "%" would change the URL).
+    static std::string EncodeBundleName(const std::string& name);
+    // The most bytes a request may receive: its catalogue size with slack.
+    static uint64_t MaxDownloadBytes(const RequestSet& request);
     // The name among `names` that is a folder of `name` ("ui" for "ui/title"), if any: the two
     // cannot both be files of the download folder.
     template <class Names>

@@ -139,19 +139,32 @@ std::string AssetBundleLoader::FixVariant(AssetBundleEntry& entry) {
 }
 
 std::vector<AssetBundleLoader::AssetBundleEntry*> AssetBundleLoader::GetAllDependencies(AssetBundleEntry& entry) const {
+    // Depth first with a stack of its own (a manifest may chain any number of bundles); each
+    // entry is entered once, so a cycle ends.
     std::vector<AssetBundleEntry*> out;
     std::set<const AssetBundleEntry*> seen{&entry};
-    std::function<void(AssetBundleEntry&)> walk = [&](AssetBundleEntry& e) {
+    struct Frame {
+        std::vector<std::string> deps;
+        size_t next = 0;
+    };
+    auto depsOf = [&](AssetBundleEntry& e) {
         const std::string file = e.AssetBundleNameWithVariant.value_or(
             m_variantSelector ? m_variantSelector(e.AssetBundleName).value_or(e.AssetBundleName) : e.AssetBundleName);
-        for (const auto& dep : m_manifest->GetDirectDependencies(file)) {
-            AssetBundleEntry* d = Find(GetAssetBundleNameWithoutVariant(dep));
-            if (!d || !seen.insert(d).second) continue;
-            out.push_back(d);
-            walk(*d);
-        }
+        return Frame{m_manifest->GetDirectDependencies(file), 0};
     };
-    walk(entry);
+    std::vector<Frame> stack;
+    stack.push_back(depsOf(entry));
+    while (!stack.empty()) {
+        if (stack.back().next >= stack.back().deps.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string dep = stack.back().deps[stack.back().next++];
+        AssetBundleEntry* d = Find(GetAssetBundleNameWithoutVariant(dep));
+        if (!d || !seen.insert(d).second) continue;
+        out.push_back(d);
+        stack.push_back(depsOf(*d));
+    }
     return out;
 }
 

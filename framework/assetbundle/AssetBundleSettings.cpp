@@ -39,7 +39,20 @@ void AssetBundlePackage::RemoveGroup(const AssetBundleCatalogGroup& group) {
     for (const auto& c : group.Catalogs) RemoveAssetBundleName(c->AssetBundleName);
 }
 
+namespace {
+// Room for every stage not listed yet, made before an element is handed out: a stage added
+// later then never moves the ones handed out before.
+template <class List>
+void KeepRoomForEveryStage(List& list) {
+    size_t missing = 0;
+    for (auto type : EnumHelper::GetValues<AssetBundlePackageType>())
+        if (std::none_of(list.begin(), list.end(), [&](const auto& p) { return p.Type == type; })) ++missing;
+    if (list.capacity() < list.size() + missing) list.reserve(list.size() + missing);
+}
+}  // namespace
+
 AssetBundlePackage& AssetBundleSettings::GetPackage(AssetBundlePackageType type) {
+    KeepRoomForEveryStage(m_packages);
     for (auto& p : m_packages)
         if (p.Type == type) return p;
     m_packages.emplace_back(type);
@@ -47,6 +60,7 @@ AssetBundlePackage& AssetBundleSettings::GetPackage(AssetBundlePackageType type)
 }
 
 std::vector<AssetBundlePattern>& AssetBundleSettings::GetPatterns(AssetBundlePackageType type) {
+    KeepRoomForEveryStage(m_patterns);
     for (auto& p : m_patterns)
         if (p.Type == type) return p.Patterns;
     m_patterns.emplace_back(type);

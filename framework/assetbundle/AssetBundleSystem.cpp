@@ -215,12 +215,11 @@ std::vector<std::string> AssetBundleSystem::GetDependencies(const std::string& a
 
 void AssetBundleSystem::SetLocaleVariant(const std::string& variant) {
     if (m_loadedVariant && *m_loadedVariant == variant) return;
-    // A variant the folder does not hold is refused whole: the variant in use stays as it was.
-    if (m_assetLoader && !m_assetLoader->SetVariants({variant})) {
-        LogError("Variant '" + variant + "' is not available; the variant in use stays");
-        return;
-    }
+    // The variant asked for is kept even when the folder does not hold it yet, so the next
+    // download fetches it; until then the loader keeps the files it maps.
     m_loadedVariant = variant;
+    if (m_assetLoader && !m_assetLoader->SetVariants({variant}))
+        Log("Variant '" + variant + "' is not downloaded yet; the loaded files stay until it is");
 }
 
 }  // namespace Orvane::AssetBundle

@@ -27,7 +27,10 @@ AssetLoader::AssetLoader(std::string loadingPath, std::shared_ptr<Platform::Asse
 }
 
 std::shared_ptr<Platform::AssetBundleManifest> AssetLoader::LoadManifest(const std::string& path) {
-    const std::string file = path + AssetBundleDef::PlatformNameOrEmpty();
+    return ReadManifestFile(path + AssetBundleDef::PlatformNameOrEmpty());
+}
+
+std::shared_ptr<Platform::AssetBundleManifest> AssetLoader::ReadManifestFile(const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;  // a folder without bundles
     auto bundle = Platform::AssetBundle::LoadFromFile(file);

@@ -66,7 +66,10 @@ public:
     AssetLoader(std::string loadingPath, std::shared_ptr<Platform::AssetBundleManifest> manifest,
                 std::optional<std::vector<std::string>> availableVariants);
 
+    // The manifest of the bundle folder `path` (its platform-named bundle), or null.
     static std::shared_ptr<Platform::AssetBundleManifest> LoadManifest(const std::string& path);
+    // The manifest held by one manifest bundle file, or null when the file is none.
+    static std::shared_ptr<Platform::AssetBundleManifest> ReadManifestFile(const std::string& file);
 
     bool BlockFileOpening() const override { return m_assetBundleLoader->BlockFileOpening(); }
     void SetBlockFileOpening(bool block) override { m_assetBundleLoader->SetBlockFileOpening(block); }

@@ -70,7 +70,9 @@ namespace {
 // Walks lines ending at "\n", "\r" or "\r\n"; a line end at the very end starts no line.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : m_text(text) {}
+    LineCursor(std::string_view text, size_t from) : m_text(text), m_pos(from) {}
+    // Where the next line starts.
+    size_t Pos() const { return m_pos; }
     std::optional<std::string_view> Next() {
         if (m_pos >= m_text.size()) return std::nullopt;
         size_t start = m_pos;
@@ -104,6 +106,10 @@ CsvReader::Rows CsvReader::ReadAll(std::string_view text, const Config& config) 
     int count = 0;
     int lineNumber = 0;
     int pendingLine = 0;  // where the pending field opened
+    // The pending field's text on its opening line, and where the line after that one starts.
+    std::string_view pendingOpening;
+    size_t pendingRestart = 0;
+    size_t from = 0;
     auto complete = [&](std::string field, int quotes) {
         if (!row) {
             result.emplace_back();
@@ -112,72 +118,83 @@ CsvReader::Rows CsvReader::ReadAll(std::string_view text, const Config& config) 
         row->push_back(quotes > 0 ? Normalize(field, mode) : std::move(field));
     };
 
-    LineCursor lines(text);
-    while (auto line = lines.Next()) {
-        ++lineNumber;
-        size_t pos = 0;
-        // Where the pending field began on this line (npos: on an earlier line), and the end
-        // of its first fragment that closes with a backslash and a quote.
-        size_t fieldStart = std::string_view::npos;
-        size_t backslashEnd = std::string_view::npos;
-        while (true) {
-            std::string_view rest = line->substr(pos);
-            size_t comma = rest.find(Separator);
-            const bool lastFragment = comma == std::string_view::npos;
-            std::string_view fragment = lastFragment ? rest : rest.substr(0, comma);
-            if (!hasPending) {
-                pending.assign(fragment);
-                hasPending = true;
-                pendingLine = lineNumber;
-                fieldStart = pos;
-                backslashEnd = std::string_view::npos;
-                count = CheckQuotation(fragment, mode);
-            } else {
-                pending.append(fragment);
-                count += CountQuotation(fragment, mode);
-            }
-            if (count % 2 == 0) {
-                complete(std::move(pending), count);
-                pending.clear();
-                hasPending = false;
-                count = 0;
-            } else {
-                if (backslashes && backslashEnd == std::string_view::npos && fieldStart != std::string_view::npos &&
-                    fragment.size() >= 2 && fragment.substr(fragment.size() - 2) == "\\\"")
-                    backslashEnd = pos + fragment.size();
-                if (!lastFragment) pending.push_back(Separator);
-            }
-            if (lastFragment) {
-                // A quoted field still open at the end of the line it opened on, with a
-                // fragment ending in a backslash and a quote: that quote closed it (the field
-                // ends in a backslash). Take it there and read on after it, rather than let it
-                // swallow the rows that follow.
-                if (hasPending && backslashEnd != std::string_view::npos) {
-                    complete(std::string(line->substr(fieldStart, backslashEnd - fieldStart)), 2);
+    // A quoted field never closed is taken to the end of its own line, and reading starts again
+    // on the next line: one stray quote in a table costs one field, not the rows after it.
+    for (;;) {
+        LineCursor lines(text, from);
+        while (auto line = lines.Next()) {
+            ++lineNumber;
+            size_t pos = 0;
+            // Where the pending field began on this line (npos: on an earlier line), and the end
+            // of its first fragment that closes with a backslash and a quote.
+            size_t fieldStart = std::string_view::npos;
+            size_t backslashEnd = std::string_view::npos;
+            while (true) {
+                std::string_view rest = line->substr(pos);
+                size_t comma = rest.find(Separator);
+                const bool lastFragment = comma == std::string_view::npos;
+                std::string_view fragment = lastFragment ? rest : rest.substr(0, comma);
+                if (!hasPending) {
+                    pending.assign(fragment);
+                    hasPending = true;
+                    pendingLine = lineNumber;
+                    pendingOpening = line->substr(pos);
+                    pendingRestart = lines.Pos();
+                    fieldStart = pos;
+                    backslashEnd = std::string_view::npos;
+                    count = CheckQuotation(fragment, mode);
+                } else {
+                    pending.append(fragment);
+                    count += CountQuotation(fragment, mode);
+                }
+                if (count % 2 == 0) {
+                    complete(std::move(pending), count);
                     pending.clear();
                     hasPending = false;
                     count = 0;
-                    if (backslashEnd < line->size()) {
-                        pos = backslashEnd + 1;
-                        fieldStart = backslashEnd = std::string_view::npos;
-                        continue;
-                    }
+                } else {
+                    if (backslashes && backslashEnd == std::string_view::npos && fieldStart != std::string_view::npos &&
+                        fragment.size() >= 2 && fragment.substr(fragment.size() - 2) == "\\\"")
+                        backslashEnd = pos + fragment.size();
+                    if (!lastFragment) pending.push_back(Separator);
                 }
-                break;
+                if (lastFragment) {
+                    // A quoted field still open at the end of the line it opened on, with a
+                    // fragment ending in a backslash and a quote: that quote closed it (the field
+                    // ends in a backslash). Take it there and read on after it, rather than let it
+                    // swallow the rows that follow.
+                    if (hasPending && backslashEnd != std::string_view::npos) {
+                        complete(std::string(line->substr(fieldStart, backslashEnd - fieldStart)), 2);
+                        pending.clear();
+                        hasPending = false;
+                        count = 0;
+                        if (backslashEnd < line->size()) {
+                            pos = backslashEnd + 1;
+                            fieldStart = backslashEnd = std::string_view::npos;
+                            continue;
+                        }
+                    }
+                    break;
+                }
+                pos += comma + 1;
             }
-            pos += comma + 1;
+            if (!hasPending) {
+                row = nullptr;
+            } else {
+                pending.push_back(ReturnCode);
+            }
         }
-        if (!hasPending) {
-            row = nullptr;
-        } else {
-            pending.push_back(ReturnCode);
-        }
-    }
-    // An unclosed quoted field at the end is dropped; completed rows stay.
-    if (hasPending)
+        if (!hasPending) break;
         Platform::Log::Error("[CsvReader] - The quoted field opened on line " + std::to_string(pendingLine) +
-                             " is never closed: it and the " + std::to_string(lineNumber - pendingLine + 1) +
-                             " line(s) from there on are dropped.");
+                             " is never closed: it is read to the end of that line and the rows after it are read on.");
+        complete(std::string(pendingOpening.substr(1)), 0);
+        row = nullptr;
+        pending.clear();
+        hasPending = false;
+        count = 0;
+        from = pendingRestart;
+        lineNumber = pendingLine;
+    }
     return result;
 }
 

@@ -214,12 +214,14 @@ private:
         m_markedCacheKeys.insert(key);
         if (Find(key)) co_return;
         const uint64_t start = Platform::Time::FrameCount();
-        ObjectPtr result;
+        // The result is shared with the callback, never a local of this frame: a load that
+        // completes after this routine was stopped writes into nothing that was freed.
+        auto result = std::make_shared<ObjectPtr>();
         auto routine = AssetBundle::AssetBundleSystem::I()->LoadAssetAsync(
-            assetBundleName, assetName, AssetBundle::AssetTypeOf<T>(), [&result](ObjectPtr a) { result = a; });
+            assetBundleName, assetName, AssetBundle::AssetTypeOf<T>(), [result](ObjectPtr a) { *result = a; });
         if (routine) co_await std::move(*routine);
-        if (!std::dynamic_pointer_cast<T>(result)) co_return;
-        Store(key, LoadedResource(assetBundleName, result));
+        if (!std::dynamic_pointer_cast<T>(*result)) co_return;
+        Store(key, LoadedResource(assetBundleName, *result));
         LogInfo("[ResourceSystem] - Loading AssetBundle '" + assetName + "' has done from frame " +
                 std::to_string(start) + " to frame " + std::to_string(Platform::Time::FrameCount()) + ".");
     }
@@ -234,11 +236,12 @@ private:
         m_markedCacheKeys.insert(key);
         if (Find(key)) co_return;
         const uint64_t start = Platform::Time::FrameCount();
-        std::optional<std::vector<ObjectPtr>> result;
+        auto shared = std::make_shared<std::optional<std::vector<ObjectPtr>>>();  // as above
         auto routine = AssetBundle::AssetBundleSystem::I()->LoadAllAssetAsync(
             assetBundleName, assetName, AssetBundle::AssetTypeOf<T>(),
-            [&result](std::optional<std::vector<ObjectPtr>> a) { result = std::move(a); });
+            [shared](std::optional<std::vector<ObjectPtr>> a) { *shared = std::move(a); });
         if (routine) co_await std::move(*routine);
+        std::optional<std::vector<ObjectPtr>>& result = *shared;
         if (!result || result->empty()) co_return;
         Store(key, LoadedResource(assetBundleName, std::move(*result)));
         LogInfo("[ResourceSystem] - Loading AssetBundle '" + assetName + "' has done from frame " +

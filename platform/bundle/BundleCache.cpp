@@ -33,14 +33,15 @@ std::string BundleCache::CachedFile(const std::string& name, const Hash128& hash
 }
 
 std::shared_ptr<BundleDownload> BundleCache::Download(const std::string& url, const std::string& name,
-                                                      const Hash128& hash, uint32_t crc, double timeoutSeconds) {
+                                                      const Hash128& hash, uint32_t crc, double timeoutSeconds,
+                                                      uint64_t maxBytes) {
     auto dl = std::make_shared<BundleDownload>();
     dl->m_file = CachedFile(name, hash);
     dl->m_partFile = dl->m_file + ".part";
     dl->m_crc = crc;
     std::error_code ec;
     fs::create_directories(fs::path(dl->m_file).parent_path(), ec);
-    dl->m_http = HttpRequest::Download(url, dl->m_partFile, timeoutSeconds);
+    dl->m_http = HttpRequest::Download(url, dl->m_partFile, timeoutSeconds, maxBytes);
     AsyncOperation::Schedule(dl);
     return dl;
 }

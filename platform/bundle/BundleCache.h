@@ -25,10 +25,11 @@ struct BundleCache {
     static std::string CachedFile(const std::string& name, const Hash128& hash);
 
     // Fetches `url` into the cache under (name, hash). `crc` 0 skips the check. `name` must be
-    // a checked relative bundle name.
+    // a checked relative bundle name. A body beyond `maxBytes` fails the download.
     static std::shared_ptr<BundleDownload> Download(const std::string& url, const std::string& name,
                                                     const Hash128& hash, uint32_t crc,
-                                                    double timeoutSeconds = DownloadTimeoutSeconds);
+                                                    double timeoutSeconds = DownloadTimeoutSeconds,
+                                                    uint64_t maxBytes = HttpRequest::DefaultMaxDownloadBytes);
     // Forgets one cached version (its folder goes).
     static void ClearCachedVersion(const std::string& name, const Hash128& hash);
     // Empties the whole cache.

@@ -1,6 +1,5 @@
 #include "platform/bundle/BundleManifest.h"
 
-#include <functional>
 #include <set>
 
 #include "platform/device/Files.h"
@@ -81,16 +80,27 @@ std::vector<std::string> AssetBundleManifest::GetDirectDependencies(const std::s
 }
 
 std::vector<std::string> AssetBundleManifest::GetAllDependencies(const std::string& name) const {
+    // Walked with a stack of its own, not by recursion: a downloaded manifest may chain any
+    // number of bundles. Each name is entered once, so a cycle ends.
     std::vector<std::string> out;
     std::set<std::string> seen{name};
-    std::function<void(const std::string&)> walk = [&](const std::string& n) {
-        for (const auto& d : GetDirectDependencies(n))
-            if (seen.insert(d).second) {
-                out.push_back(d);
-                walk(d);
-            }
+    struct Frame {
+        const std::vector<std::string>* deps;
+        size_t next;
     };
-    walk(name);
+    std::vector<Frame> stack;
+    if (const Bundle* b = Find(name)) stack.push_back({&b->Dependencies, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.deps->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& d = (*top.deps)[top.next++];
+        if (!seen.insert(d).second) continue;
+        out.push_back(d);
+        if (const Bundle* b = Find(d)) stack.push_back({&b->Dependencies, 0});
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Checked.h"
 #include "platform/render/Rasterizer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -28,14 +29,15 @@ void DrawTextLines(const Text& text, Texture2D& target, Rect clip, Color tint,
     int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
     std::size_t shown = lines.size();
     if (text.verticalOverflow == VerticalWrapMode::Truncate && lineH > 0)
-        shown = std::min(shown, static_cast<std::size_t>(std::max(0.0f, std::floor(r.height / lineH + 1e-4f))));
+        shown = std::min(shown, SaturatingCast<std::size_t>(std::max(0.0f, std::floor(r.height / lineH + 1e-4f))));
     float block = lineH * shown;
     float top = row == 0 ? r.yMax() : row == 1 ? r.Center().y + block / 2 : r.yMin() + block;
 
     const bool fixed = font->IsFixedMetric();
     // Glyphs are rendered at the size they take on the target.
     Rect unit = toPixels(Rect{0, 0, 100, 100});
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * std::fabs(unit.height) / 100)));
+    // Held within what a glyph can be drawn at: the height comes from content and the canvas.
+    const int pixelSize = std::clamp(SaturatingCast<int>(std::round(size * std::fabs(unit.height) / 100)), 1, 4096);
     const float ascent = font->Ascent(size);
 
     for (std::size_t i = 0; i < shown; ++i) {

@@ -13,6 +13,7 @@
 #include "platform/device/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/math/Checked.h"
 #include "platform/render/Camera.h"
 
 namespace Platform {
@@ -23,6 +24,8 @@ std::function<bool(SceneObject*, Vector2&)>& UiResolver() {
     static std::function<bool(SceneObject*, Vector2&)> r;
     return r;
 }
+
+constexpr float MaxScreenCoordinate = 100000.0f;
 
 bool ParseFloat(const std::string& s, float& out) {
     const char* b = s.data();
@@ -65,7 +68,13 @@ bool ReadPoint(Tokens& t, ScriptPoint& out, std::string& err) {
         ++t.pos;
         return true;
     }
-    return ReadNumber(t, out.position.x, "x", err) && ReadNumber(t, out.position.y, "y", err);
+    if (!ReadNumber(t, out.position.x, "x", err) || !ReadNumber(t, out.position.y, "y", err)) return false;
+    // A point far off any screen would throw what it drags (a camera, a page) out of reach.
+    if (std::fabs(out.position.x) > MaxScreenCoordinate || std::fabs(out.position.y) > MaxScreenCoordinate) {
+        err = "point off the screen";
+        return false;
+    }
+    return true;
 }
 
 bool ReadDuration(Tokens& t, float& out, std::string& err) {
@@ -108,8 +117,11 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
             if (ok && (n < 0 || n != std::floor(n))) {
                 ok = false;
                 err = "frame count must be a whole number";
+            } else if (ok && !FitsIn<int>(n)) {
+                ok = false;
+                err = "frame count too large";
             }
-            c.frames = static_cast<int>(n);
+            if (ok) c.frames = static_cast<int>(n);
         } else if (verb == "tap") {
             c.type = ScriptCommandType::Tap;
             c.points.resize(1);

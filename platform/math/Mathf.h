@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Checked.h"
+
 namespace Platform {
 
 // Single-precision maths helpers in the engine's conventions.
@@ -34,10 +36,11 @@ struct Mathf {
         return d;
     }
     static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
-    // Rounds half to even, as the engine's RoundToInt.
-    static int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
-    static int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-    static int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
+    // Rounds half to even, as the engine's RoundToInt. Values beyond int's range are held at its
+    // ends and NaN gives 0, so an outside value never makes the conversion undefined.
+    static int RoundToInt(float f) { return SaturatingCast<int>(std::nearbyint(f)); }
+    static int FloorToInt(float f) { return SaturatingCast<int>(std::floor(f)); }
+    static int CeilToInt(float f) { return SaturatingCast<int>(std::ceil(f)); }
 };
 
 }  // namespace Platform

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/math/Checked.h"
+
 namespace Platform {
 
 struct HttpRequest::Curl {
@@ -41,9 +43,10 @@ HttpRequest::~HttpRequest() {
     }
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::Get(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<HttpRequest> HttpRequest::Get(const std::string& url, double timeoutSeconds, uint64_t maxBytes) {
     std::shared_ptr<HttpRequest> req(new HttpRequest());
     req->m_url = url;
+    req->m_maxBytes = maxBytes;
     if (req->Begin(timeoutSeconds))
         AsyncOperation::Schedule(req);
     else
@@ -52,9 +55,10 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(const std::string& url, double tim
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Download(const std::string& url, const std::string& filePath,
-                                                   double timeoutSeconds) {
+                                                   double timeoutSeconds, uint64_t maxBytes) {
     std::shared_ptr<HttpRequest> req(new HttpRequest());
     req->m_url = url;
+    req->m_maxBytes = maxBytes;
     req->m_filePath = filePath;
     if (req->Begin(timeoutSeconds))
         AsyncOperation::Schedule(req);
@@ -105,7 +109,9 @@ bool HttpRequest::Begin(double timeoutSeconds) {
     // Only web and local files: a catalogue cannot send the transfer to another scheme.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
+    // An announced length over the cap fails before the body; an unannounced one is counted.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBytes));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, SaturatingCast<long>(timeoutSeconds * 1000.0));
     if (m_post) {
         // What is posted (and its credentials) goes to the address given and nowhere else.
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
@@ -132,6 +138,10 @@ bool HttpRequest::Begin(double timeoutSeconds) {
 size_t HttpRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* req = static_cast<HttpRequest*>(self);
     size_t n = size * count;
+    if (n > req->m_maxBytes - req->m_received) {
+        req->m_tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     req->m_received += n;
     if (req->m_curl->file) return std::fwrite(data, 1, n, req->m_curl->file);
     req->m_body.append(data, n);
@@ -203,6 +213,8 @@ bool HttpRequest::Advance() {
             curl_easy_getinfo(m_curl->easy, CURLINFO_RESPONSE_CODE, &m_status);
             // A local file has no status; a web reply below 400 is a success.
             error = (m_status == 0 || m_status < 400) ? std::string() : "HTTP/1.1 " + std::to_string(m_status);
+        } else if (m_tooLarge || msg->data.result == CURLE_FILESIZE_EXCEEDED) {
+            error = "reply larger than " + std::to_string(m_maxBytes) + " bytes";
         } else {
             error = curl_easy_strerror(msg->data.result);
         }

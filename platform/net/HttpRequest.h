@@ -12,19 +12,26 @@ namespace Platform {
 // An HTTP GET (or a "file://" read) through libcurl. The transfer advances in the frame loop's
 // loading pass, so its completion callbacks run on the main thread. A request ends with the
 // body (in memory or in a file) or with an error text; it never blocks a frame. The timeout
-// counts from the last byte received: a slow transfer goes on, a stalled one fails.
+// counts from the last byte received: a slow transfer goes on, a stalled one fails. A body larger
+// than the request's byte cap (announced or received) fails the request, so a hostile or broken
+// server cannot fill memory or the disk.
 class HttpRequest : public AsyncOperation {
 public:
     static constexpr double DefaultTimeoutSeconds = 30.0;
+    // Replies kept in memory (settings, catalogues) are small texts.
+    static constexpr uint64_t DefaultMaxReplyBytes = uint64_t(4) << 20;
+    static constexpr uint64_t DefaultMaxDownloadBytes = uint64_t(1) << 30;
 
     ~HttpRequest() override;
 
     // Starts a GET of `url` whose body is kept in memory.
-    static std::shared_ptr<HttpRequest> Get(const std::string& url, double timeoutSeconds = DefaultTimeoutSeconds);
+    static std::shared_ptr<HttpRequest> Get(const std::string& url, double timeoutSeconds = DefaultTimeoutSeconds,
+                                            uint64_t maxBytes = DefaultMaxReplyBytes);
     // Starts a GET of `url` whose body is written to `filePath` (its folder must exist). A
     // failed or aborted transfer leaves no file behind.
     static std::shared_ptr<HttpRequest> Download(const std::string& url, const std::string& filePath,
-                                                 double timeoutSeconds = DefaultTimeoutSeconds);
+                                                 double timeoutSeconds = DefaultTimeoutSeconds,
+                                                 uint64_t maxBytes = DefaultMaxDownloadBytes);
 
     // Starts a POST of `body` to `url` (web addresses only, no redirects followed) with the
     // extra header lines given ("Content-Type: application/json"); `userPassword` ("user:pass")
@@ -66,6 +73,8 @@ private:
     std::string m_userPassword;
     long m_status = 0;
     uint64_t m_received = 0;
+    uint64_t m_maxBytes = DefaultMaxReplyBytes;
+    bool m_tooLarge = false;
     bool m_ended = false;
     double m_timeoutSeconds = DefaultTimeoutSeconds;
     uint64_t m_lastReceived = 0;

@@ -21,14 +21,14 @@ bool ImageCodec::IsJpeg(std::span<const std::uint8_t> b) {
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
-bool ImageCodec::Decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool ImageCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
     if (IsPng(bytes)) return DecodePng(bytes, out, error);
     if (IsJpeg(bytes)) return DecodeJpeg(bytes, out, error);
     error = "not a PNG or JPEG image";
     return false;
 }
 
-bool ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -36,9 +36,10 @@ bool ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, Image& out, std:
         error = std::string("PNG: ") + img.message;
         return false;
     }
-    if (std::int64_t(img.width) * img.height > MAX_PIXELS || img.width == 0 || img.height == 0) {
+    if (img.width == 0 || img.height == 0 || img.width > MAX_SIDE || img.height > MAX_SIDE ||
+        std::int64_t(img.width) * img.height > MAX_PIXELS) {
         png_image_free(&img);
-        error = "PNG: image too large";
+        error = "PNG: image too large (" + std::to_string(img.width) + "x" + std::to_string(img.height) + ")";
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
@@ -55,7 +56,7 @@ bool ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, Image& out, std:
     return true;
 }
 
-bool ImageCodec::EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string& error) {
+bool ImageCodec::EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out, std::string& error) {
     if (image.width <= 0 || image.height <= 0 || (image.channels != 1 && image.channels != 3 && image.channels != 4) ||
         image.pixels.size() != std::size_t(image.width) * image.height * image.channels) {
         error = "PNG: bad image";
@@ -172,7 +173,7 @@ void OnJpegError(j_common_ptr cinfo) {
 void OnJpegMessage(j_common_ptr) {}
 
 // Kept free of objects with destructors: libjpeg leaves by longjmp on errors.
-bool DecodeJpegRaw(const std::uint8_t* data, unsigned long size, Image* out, char* message) {
+bool DecodeJpegRaw(const std::uint8_t* data, unsigned long size, DecodedImage* out, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -187,7 +188,8 @@ bool DecodeJpegRaw(const std::uint8_t* data, unsigned long size, Image* out, cha
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    if (std::int64_t(cinfo.image_width) * cinfo.image_height > ImageCodec::MAX_PIXELS) {
+    if (cinfo.image_width > ImageCodec::MAX_SIDE || cinfo.image_height > ImageCodec::MAX_SIDE ||
+        std::int64_t(cinfo.image_width) * cinfo.image_height > ImageCodec::MAX_PIXELS) {
         std::strncpy(message, "image too large", JMSG_LENGTH_MAX);
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -207,7 +209,7 @@ bool DecodeJpegRaw(const std::uint8_t* data, unsigned long size, Image* out, cha
     return true;
 }
 
-bool EncodeJpegRaw(const Image* image, int quality, unsigned char** buffer, unsigned long* size,
+bool EncodeJpegRaw(const DecodedImage* image, int quality, unsigned char** buffer, unsigned long* size,
                    const std::uint8_t* rgb, char* message) {
     jpeg_compress_struct cinfo;
     JpegError err;
@@ -239,7 +241,7 @@ bool EncodeJpegRaw(const Image* image, int quality, unsigned char** buffer, unsi
 
 }  // namespace
 
-bool ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
     char message[JMSG_LENGTH_MAX] = {0};
     if (bytes.empty()) {
         error = "JPEG: empty data";
@@ -253,7 +255,8 @@ bool ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std
     return true;
 }
 
-bool ImageCodec::EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& out, std::string& error) {
+bool ImageCodec::EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out,
+                            std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != std::size_t(image.width) * image.height * image.channels) {
         error = "JPEG: bad image";

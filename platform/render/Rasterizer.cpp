@@ -12,6 +12,7 @@
 #include "platform/device/Screen.h"
 #include "platform/font/TextDrawing.h"
 #include "platform/log/Log.h"
+#include "platform/math/Checked.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/PostProcess.h"
@@ -43,6 +44,8 @@ void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const Sampler
     float ymin = std::max({rect.yMin(), clip.yMin(), 0.0f});
     float xmax = std::min({rect.xMax(), clip.xMax(), static_cast<float>(target.Width())});
     float ymax = std::min({rect.yMax(), clip.yMax(), static_cast<float>(target.Height())});
+    // Only now are the bounds within the target (a huge or NaN position from content stops here).
+    if (!(xmin < xmax) || !(ymin < ymax)) return;
     // A texel is covered when its centre lies inside.
     int x0 = static_cast<int>(std::ceil(xmin - 0.5f)), x1 = static_cast<int>(std::ceil(xmax - 0.5f));
     int y0 = static_cast<int>(std::ceil(ymin - 0.5f)), y1 = static_cast<int>(std::ceil(ymax - 0.5f));
@@ -178,8 +181,10 @@ Rect ClipOf(const SceneObject* obj, Rect clip, const PixelMap& map) {
 std::shared_ptr<Texture2D> ThroughMaterial(const Texture2D* src, const Material* m, Rect pixels) {
     if (!src || !m || !m->GetShader()) return nullptr;
     if (m->GetShader() == Material::DefaultUIMaterial()->GetShader()) return nullptr;
-    int w = std::max(1, static_cast<int>(std::lround(std::fabs(pixels.width))));
-    int h = std::max(1, static_cast<int>(std::lround(std::fabs(pixels.height))));
+    // Never larger than a picture may be: the size comes from content.
+    constexpr int maxSide = 8192;
+    int w = std::clamp(SaturatingCast<int>(std::round(std::fabs(pixels.width))), 1, maxSide);
+    int h = std::clamp(SaturatingCast<int>(std::round(std::fabs(pixels.height))), 1, maxSide);
     auto out = std::make_shared<Texture2D>(w, h);
     Graphics::Blit(src, *out, m, -1);
     return out;

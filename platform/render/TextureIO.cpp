@@ -11,8 +11,8 @@ namespace Platform {
 
 namespace {
 
-Image ToImage(const Texture2D& t, int channels) {
-    Image img;
+DecodedImage ToImage(const Texture2D& t, int channels) {
+    DecodedImage img;
     img.width = t.Width();
     img.height = t.Height();
     img.channels = channels;
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> TextureIO::EncodeToJPG(const Texture2D& texture, int q
 }
 
 bool TextureIO::LoadImage(Texture2D& texture, std::span<const std::uint8_t> bytes, bool markNonReadable) {
-    Image img;
+    DecodedImage img;
     std::string error;
     if (!ImageCodec::Decode(bytes, img, error)) {
         Log::Error("LoadImage: " + error);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/log/Log.h"
+#include "platform/math/Checked.h"
 
 namespace Platform {
 
@@ -36,8 +37,16 @@ void VideoClip::OnLoaded() {
     if (!finite(length)) length = 0;
     if (!finite(frameRate)) frameRate = 0;
     if (frameRate <= 0 && length > 0 && frameCount > 0) frameRate = static_cast<double>(frameCount) / length;
-    if (frameCount == 0 && length > 0 && frameRate > 0)
-        frameCount = static_cast<uint64_t>(std::max(1.0, std::round(length * frameRate)));
+    if (frameCount == 0 && length > 0 && frameRate > 0) {
+        // A length no clip can have (1e300 s) leaves the clip without frames.
+        const auto count = ToInteger<int64_t>(std::max(1.0, std::round(length * frameRate)));
+        if (count) {
+            frameCount = static_cast<uint64_t>(*count);
+        } else {
+            Log::Error("[VideoClip] '" + Name() + "' Length " + std::to_string(length) + " is out of range");
+            length = 0;
+        }
+    }
     if (frameRate > 0 && frameCount > 0) length = static_cast<double>(frameCount) / frameRate;
     if (!IsPlayable()) Log::Warning("[VideoClip] '" + Name() + "' has no frames to play");
 }

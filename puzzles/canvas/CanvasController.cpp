@@ -52,6 +52,17 @@ std::string DataFolder() {
     return folder.empty() ? "." : folder;
 }
 
+// A page's size comes from content and becomes textures of that size: it is refused, with the
+// page named, unless it is a whole-pixel size a device can hold.
+bool UsablePageSize(Canvas::PageConfig& page, Vector2 size) {
+    constexpr float maxSide = 4096;
+    if (size.x >= 1 && size.y >= 1 && size.x <= maxSide && size.y <= maxSide) return true;
+    const std::string name = page.UniqueId.empty() ? page.Name() : page.UniqueId;
+    Log::Error("[CanvasController] page '" + name + "' Size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+               " is not within 1.." + std::to_string(int(maxSide)) + "; the page is not used");
+    return false;
+}
+
 }  // namespace
 
 void CanvasController::Init() {
@@ -69,6 +80,7 @@ void CanvasController::Init() {
         Log::Error("You have to provide page config for this component or set AppData.SelectedPageConfig");
         return;
     }
+    if (!UsablePageSize(*page, page->GetSize())) return;
     m_isInitialized = true;
     SetActivePageConfig(page);
     if (ForceClearOnStart) ClearCanvas();
@@ -76,8 +88,9 @@ void CanvasController::Init() {
 
 void CanvasController::SetActivePageConfig(std::shared_ptr<Canvas::PageConfig> page) {
     if (!page) return;
-    PageConfig = page;
     const Vector2 size = page->GetSize();
+    if (!UsablePageSize(*page, size)) return;
+    PageConfig = page;
     Width = size.x;
     Height = size.y;
     inputBounds.center = GetTransform()->Position();

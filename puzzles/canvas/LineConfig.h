@@ -42,7 +42,10 @@ public:
     void SetColor(const Platform::Color& c) { m_color.Set(c); }
     float Scale() const { return m_scale; }
     void SetScale(float s) { m_scale = s; }
-    // The stamp size in back-layer pixels: the brush's base size times the scale, at least its minimum.
+    // The largest stamp a brush may make, in back-layer pixels.
+    static constexpr float MAX_STAMP_SIZE = 1024;
+    // The stamp size in back-layer pixels: the brush's base size times the scale, at least its
+    // minimum, at most MAX_STAMP_SIZE.
     float StampSize() const;
 
     template <class V>
@@ -63,6 +66,7 @@ private:
     Platform::Color m_authoredColor = Platform::Color::Black();
     float m_scale = 1;
     std::string m_brushPath, m_texturePath, m_subTexturePath;
+    mutable bool m_badBrushReported = false;
 };
 
 }  // namespace Tovasi::Canvas

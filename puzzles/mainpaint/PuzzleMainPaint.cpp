@@ -216,6 +216,20 @@ void PuzzleMainPaint::InitPuzzle() {
         m_baseTexRatioCache = paint->AspectRatio();
     else if (baseTexture && baseTexture->Width() > 0)
         m_baseTexRatioCache = float(baseTexture->Height()) / float(baseTexture->Width());
+    if (m_regionSampleCache) {
+        // The cache is made offline for the page's grid; one that cannot match it (or would ask
+        // for more cells than any page has) is refused before its grid is built.
+        constexpr int maxCells = 1 << 20;
+        const int cells = RECOGNIZER_SAMPLES * GridRows(RECOGNIZER_SAMPLES, m_baseTexRatioCache);
+        const int total = m_regionSampleCache->TotalSamples;
+        if (total != cells || total > maxCells) {
+            const std::string& path =
+                m_regionSampleCachePath.empty() ? m_regionSampleCache->Name() : m_regionSampleCachePath;
+            Log::Error("[PuzzleMainPaint] region sample cache '" + path + "': TotalSamples " + std::to_string(total) +
+                       " does not match the page's " + std::to_string(cells) + " cells; it is not used");
+            m_regionSampleCache.reset();
+        }
+    }
     if (m_regionSampleCache)
         m_regionRecognizer = std::make_unique<AreaColorSampler>(*m_regionSampleCache);
     else

@@ -268,10 +268,23 @@ void CinemaManager::Play(const std::string& key, bool isPigment, float fadeOutDu
     }
     // The player holds another clip, or none yet: this one is prepared in turn.
     Platform::Ref<CinemaManager> self(this);
-    Prepare(key, [self, key, isPigment, fadeOutDuration, fnComplete, session] {
-        if (CinemaManager* m = self.Get(); m && m->m_session == session)
-            m->StartPlaying(key, isPigment, fadeOutDuration, fnComplete, session);
-    });
+    Prepare(
+        key,
+        [self, key, isPigment, fadeOutDuration, fnComplete, session] {
+            if (CinemaManager* m = self.Get(); m && m->m_session == session)
+                m->StartPlaying(key, isPigment, fadeOutDuration, fnComplete, session);
+        },
+        [self, key, isPigment, fnComplete, session] {
+            if (CinemaManager* m = self.Get(); m && m->m_session == session)
+                m->EndUnplayable(key, isPigment, fnComplete);
+        });
+}
+
+void CinemaManager::EndUnplayable(const std::string& key, bool isPigment, Callback fnComplete) {
+    Platform::Log::Error("[CinemaManager] cut-scene " + key + " cannot be played; it ends at once");
+    m_onVideoEnd.Clear();
+    DisposeSubscriptions();
+    FireEnd(++m_session, key, isPigment, fnComplete);
 }
 
 void CinemaManager::StartPlaying(const std::string& key, bool isPigment, float fadeOutDuration, Callback fnComplete,

@@ -54,6 +54,9 @@ public:
     // arms its timed events and its end: Cinema_End, or Cinema_Pigment for a pigment cut-scene,
     // raised `fadeOutDuration` seconds before the video ends (at its end for 0), then fnComplete.
     void Play(const std::string& key, bool isPigment, float fadeOutDuration, Callback fnComplete);
+    // A cut-scene that cannot play ends at once, logged, as if it had played: its end event and
+    // then fnComplete, so the story never waits for it.
+    void EndUnplayable(const std::string& key, bool isPigment, Callback fnComplete);
     // The cinema view's fade. `delay` and `ease` are not used.
     void ShowCinema(bool isShow, float duration, float delay, Platform::Ease ease, Callback onComplete);
     void UnloadVideo(const std::string& key);

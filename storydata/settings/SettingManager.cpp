@@ -1,6 +1,7 @@
 #include "storydata/settings/SettingManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -178,7 +179,68 @@ void SettingManager::LoadSetting(SettingType type, bool isReload) {
 std::vector<std::string> SettingManager::LoadAll() {
     m_failedPaths.clear();
     for (int i = 0; i < KIND_COUNT; ++i) LoadSetting(static_cast<SettingType>(i), true);
+    CheckReferences();
     return m_failedPaths;
+}
+
+std::vector<std::string> SettingManager::CheckReferences() {
+    std::set<std::string> cinemas, scenes, characters, puzzles, transfers;
+    if (auto* p = PanoramicSetting())
+        for (const auto& info : p->Infos) scenes.insert(info.Key);
+    if (auto* t = GetFlowTransferSetting())
+        for (const auto& info : t->Infos) transfers.insert(info.Key);
+    LoadSetting(SettingType::NPC);
+    LoadSetting(SettingType::Puzzle);
+    LoadSetting(SettingType::Cinema);
+    if (auto* c = m_cinemasSetting.get())
+        for (const auto& info : c->Infos) cinemas.insert(info.Key);
+    for (const auto& info : m_NPCInfos) characters.insert(info.Key());
+    for (const auto& info : m_puzzleInfos) puzzles.insert(info.Key());
+
+    std::vector<std::string> problems;
+    auto check = [&](const std::string& where, const std::string& value, const std::set<std::string>& known,
+                     const char* what, const char* table) {
+        if (!known.count(value))
+            problems.push_back(where + " names " + what + " '" + value + "', which " + table + " does not list");
+    };
+    using GameFlow::GameFlowType;
+    for (SettingType type : {SettingType::Ingame, SettingType::DLC}) {
+        GameFlow::GameFlowSetting* flow = type == SettingType::Ingame ? IngameFlowSetting() : DLCFlowSetting();
+        if (!flow) continue;
+        for (const auto& info : flow->Infos) {
+            const std::string where = std::string(PathOf(type)) + ": group " + info.GameFlowId.ToString();
+            switch (info.Type) {
+                case GameFlowType::Cinema:
+                    check(where, info.Value, cinemas, "the cut-scene", PathOf(SettingType::Cinema));
+                    break;
+                case GameFlowType::Panoramic:
+                    check(where, info.Value, scenes, "the scene", PathOf(SettingType::Panoramic));
+                    break;
+                case GameFlowType::NPC_Click:
+                    check(where, info.Value, characters, "the character", PathOf(SettingType::NPC));
+                    break;
+                case GameFlowType::Puzzle:
+                    check(where, info.Value, puzzles, "the puzzle", PathOf(SettingType::Puzzle));
+                    break;
+                case GameFlowType::Transfer:
+                    check(where, info.Value, transfers, "the transfer", PathOf(SettingType::FlowTransfer));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    for (const auto& npc : m_NPCInfos)
+        for (const auto& chapter : npc.Infos)
+            for (const auto& step : chapter.Actions) {
+                const std::string where = std::string(PathOf(SettingType::NPC)) + ": character " + npc.Key();
+                if (step.Action.Type == NPCStepType::Puzzle)
+                    check(where, step.Action.Value, puzzles, "the puzzle", PathOf(SettingType::Puzzle));
+                else if (step.Action.Type == NPCStepType::Panoramic)
+                    check(where, step.Action.Value, scenes, "the scene", PathOf(SettingType::Panoramic));
+            }
+    for (const auto& problem : problems) Platform::Log::Error("[SettingManager] " + problem);
+    return problems;
 }
 
 GameFlow::GameFlowSetting* SettingManager::IngameFlowSetting() {

@@ -24,8 +24,13 @@ public:
     static const char* PathOf(SettingType type);
 
     void LoadSetting(SettingType type, bool isReload = false);
-    // Loads every kind that has an asset; returns the paths that could not be read.
+    // Loads every kind that has an asset, then checks what the tables name of each other;
+    // returns the paths that could not be read.
     std::vector<std::string> LoadAll();
+    // What a step table or the character table names that no table has, one logged line each:
+    // a group's cut-scene, scene, character, puzzle or transfer, a character step's puzzle or
+    // scene. A story that reaches such a group cannot go on there.
+    std::vector<std::string> CheckReferences();
 
     GameFlow::GameFlowSetting* IngameFlowSetting();
     GameFlow::GameFlowSetting* DLCFlowSetting();

@@ -12,6 +12,8 @@
 #include "app/Player.h"
 #include "platform/core/Reset.h"
 #include "platform/render/TextureIO.h"
+#include "platform/device/DataFolderLock.h"
+#include "platform/device/KeyValueStore.h"
 #include "platform/resources/Resources.h"
 #include "services/loading/LoadManager.h"
 #include "storydata/events/LogReporter.h"
@@ -82,6 +84,9 @@ TEST_F(PlayerTest, RejectsBadCommandLinesAndMissingContent) {
         {{"play", "--seconds"}, 2, "needs a value"},
         {{"play", "--fps", "fast"}, 2, "needs a number"},
         {{"play", "--fps", "0"}, 2, "--fps must be above 0"},
+        {{"play", "--fps", "1e300"}, 2, "--fps must be above 0 and at most 1000"},
+        {{"play", "--fps", "-1e300"}, 2, "--fps must be above 0 and at most 1000"},
+        {{"play", "--seconds", "1e300"}, 2, "--seconds at most 86400"},
         {{"play", "--frobnicate", "1"}, 2, "unknown option"},
         {{"play", "--size", "1920"}, 2, "--size needs WxH"},
         {{"play", "--size", "8x99999"}, 2, "--size needs WxH"},
@@ -159,6 +164,44 @@ TEST_F(PlayerTest, HostileScriptsCapturesAndContentAreRefused) {
     }
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove_all(dir);
+}
+
+TEST_F(PlayerTest, AnUnusableOrBusyDataFolderIsReportedBeforeAnythingPlays) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tovasi-player-data-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "busy");
+    std::ofstream(dir / "plain-file") << "not a folder";
+    fs::create_symlink(dir / "nowhere", dir / "dangling-folder");
+    fs::create_directories(dir / "dangling-save");
+    fs::create_symlink(dir / "gone" / "save.json", dir / "dangling-save" / Platform::KeyValueStore::FILE_NAME);
+    // Another player holds this one.
+    Platform::DataFolderLock other;
+    std::string error;
+    ASSERT_TRUE(other.Acquire((dir / "busy").string(), error)) << error;
+
+    struct Case {
+        const char* name;
+        fs::path data;
+        std::string text;
+    } cases[] = {
+        {"a file given as the data folder", dir / "plain-file", "is not a folder"},
+        {"a dangling link as the data folder", dir / "dangling-folder", "is not a folder"},
+        {"a save that is a dangling link", dir / "dangling-save", "does not exist"},
+        {"a folder another player holds", dir / "busy", "is in use by another player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Run({"play", "--seconds", "1", "--data", c.data.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("frames stepped"), std::string::npos) << r.out;
+    }
+    // Once the other player is gone the folder is free; a run lets it go at its end.
+    other.Release();
+    EXPECT_EQ(Run({"play", "--seconds", "0", "--data", (dir / "busy").string()}).code, 0);
+    EXPECT_TRUE(other.Acquire((dir / "busy").string(), error)) << error;
     fs::remove_all(dir);
 }
 

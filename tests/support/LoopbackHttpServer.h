@@ -25,8 +25,9 @@ public:
     struct Reply {
         int Status = 200;
         std::string Body;
-        bool Stall = false;  // accept, read the request, never answer
-        int TrickleMs = 0;   // after the headers, one body byte per this many milliseconds
+        bool Stall = false;     // accept, read the request, never answer
+        int TrickleMs = 0;      // after the headers, one body byte per this many milliseconds
+        bool NoLength = false;  // no Content-Length: the body ends when the connection closes
     };
 
     explicit LoopbackHttpServer(std::chrono::seconds lifetime = std::chrono::seconds(60)) {
@@ -133,9 +134,10 @@ private:
         if (reply.Stall) {
             while (!Expired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else {
-            std::string out = "HTTP/1.1 " + std::to_string(reply.Status) +
-                              " X\r\nContent-Length: " + std::to_string(reply.Body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + reply.Body;
+            const std::string length =
+                reply.NoLength ? std::string() : "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+            std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " X\r\n" + length +
+                              "Connection: close\r\n\r\n" + reply.Body;
             size_t sent = 0;
             const size_t head = out.size() - reply.Body.size();
             while (sent < out.size() && !Expired()) {

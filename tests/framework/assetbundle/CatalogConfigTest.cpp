@@ -173,4 +173,20 @@ TEST_F(CatalogConfigTest, PackagingSettingsByStage) {
     EXPECT_EQ(s.m_patterns.size(), 1u);
 }
 
+TEST_F(CatalogConfigTest, AStageHandedOutStaysInPlaceWhenLaterStagesAreAdded) {
+    AssetBundleSettings s;
+    s.m_packages.emplace_back(AssetBundlePackageType::Initial);  // as read from a file: no room to spare
+    s.m_packages.shrink_to_fit();
+    AssetBundlePackage& initial = s.GetPackage(AssetBundlePackageType::Initial);
+    auto& patterns = s.GetPatterns(AssetBundlePackageType::Initial);
+    s.GetPackage(AssetBundlePackageType::FirstDownload).AddAssetBundleName("c");
+    s.GetPackage(AssetBundlePackageType::Remain).AddAssetBundleName("d");
+    s.GetPatterns(AssetBundlePackageType::FirstDownload);
+    s.GetPatterns(AssetBundlePackageType::Remain);
+    EXPECT_EQ(&initial, &s.GetPackage(AssetBundlePackageType::Initial));
+    EXPECT_EQ(&patterns, &s.GetPatterns(AssetBundlePackageType::Initial));
+    initial.AddAssetBundleName("a");
+    EXPECT_EQ(s.GetAllAssetBundleNames(AssetBundlePackageType::Initial), std::vector<std::string>{"a"});
+}
+
 }  // namespace

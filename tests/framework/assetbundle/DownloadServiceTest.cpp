@@ -6,6 +6,7 @@
 #include "BundleTestSupport.h"
 #include "framework/assetbundle/AssetBundleConfig.h"
 #include "framework/assetbundle/AssetBundleDownloadService.h"
+#include "framework/assetbundle/AssetLoader.h"
 #include "platform/device/Application.h"
 #include "platform/resources/Resources.h"
 #include "platform/routines/Routine.h"
@@ -163,13 +164,57 @@ TEST_F(DownloadServiceTest, FailedOrWrongFileEndsTheRunAndKeepsOnlyFinishedFiles
         EXPECT_FALSE(AssetBundleConfig::SavedAssetVersion()) << c.what;
         EXPECT_FALSE(Service()->IsDownloading()) << c.what;
         EXPECT_TRUE(Service()->Requests().empty()) << c.what;
-        // Nothing of the damaged file is left in the download cache either.
-        const fs::path cached = fs::path(Platform::BundleCache::CachePath()) / c.bundle;
+        // Nothing is left in the download cache either: not the damaged file, and not the
+        // files that finished but were never moved in.
+        const fs::path cached = fs::path(Platform::BundleCache::CachePath());
         if (fs::exists(cached)) {
             for (const auto& e : fs::recursive_directory_iterator(cached))
                 EXPECT_FALSE(e.is_regular_file()) << c.what << ": " << e.path();
         }
     }
+}
+
+TEST_F(DownloadServiceTest, AManifestThatDoesNotOpenNeverReplacesTheHeldOne) {
+    WriteFolder(m_dir / "server", {Bundle("good", AssetBundlePackageType::Initial, {{"g.txt", "g"}})});
+    const std::string manifest = *Platform::Files::ReadRegular((m_dir / "server" / "StandaloneLinux").string());
+    struct Case {
+        const char* what;
+        TestSupport::LoopbackHttpServer::Reply reply;
+    } cases[] = {
+        {"a captive portal's page", {200, "<html><body>Sign in to the network</body></html>", false}},
+        {"a body cut short, without a length", {200, manifest.substr(0, manifest.size() / 2), false, 0, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_local);
+        TestSupport::LoopbackHttpServer http;
+        ServeFolder(http, m_dir / "server", PREFIX);
+        ASSERT_EQ(Fetch(Model(http.Base(), "v1", AssetBundleLoadType::Network)), true);
+        ASSERT_TRUE(Service()->PrepareDownload(AssetBundlePackageType::Initial, {}));
+        ASSERT_EQ(Download(), true);
+        ASSERT_TRUE(AssetLoader::LoadManifest(m_local.string() + "/"));
+
+        http.Set(PREFIX + "StandaloneLinux", c.reply);
+        ASSERT_EQ(Fetch(Model(http.Base(), "v1", AssetBundleLoadType::Network)), true);
+        ASSERT_TRUE(Service()->PrepareDownload(AssetBundlePackageType::Initial, {}));
+        EXPECT_EQ(Download(), false);
+        EXPECT_TRUE(AssetLoader::LoadManifest(m_local.string() + "/"));  // the held one still opens
+        EXPECT_FALSE(AssetBundleConfig::SavedAssetVersion());
+    }
+}
+
+TEST_F(DownloadServiceTest, BundleNamesAreEncodedInTheirUrls) {
+    const std::string odd = "odd name#1?%";
+    WriteFolder(m_dir / "server", {Bundle(odd, AssetBundlePackageType::Initial, {{"o.txt", "o"}})});
+    TestSupport::LoopbackHttpServer http;
+    ServeFolder(http, m_dir / "server", PREFIX);
+    http.Serve(PREFIX + "odd%20name%231%3F%25", *Platform::Files::ReadRegular((m_dir / "server" / odd).string()));
+    ASSERT_EQ(Fetch(Model(http.Base(), "v1", AssetBundleLoadType::Network)), true);
+    ASSERT_TRUE(Service()->PrepareDownload(AssetBundlePackageType::Initial, {}));
+    EXPECT_EQ(Download(), true);
+    EXPECT_EQ(http.Count(PREFIX + "odd%20name%231%3F%25"), 1);
+    EXPECT_TRUE(fs::exists(m_local / odd));
+    EXPECT_EQ(AssetBundleDownloadService::EncodeBundleName("ui/title.en"), "ui/title.en");
 }
 
 TEST_F(DownloadServiceTest, HostileOrBrokenCataloguesAreRefusedWhole) {
@@ -216,6 +261,8 @@ TEST_F(DownloadServiceTest, EmptyOrUnreachableServerKeepsTheLocalBundles) {
         nullptr, AssetBundleDownloadService::I()->DownloadCatalogs(
                      Model(http.Base(), "empty", AssetBundleLoadType::Network), [&](bool ok) { result = ok; }));
     ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, false);  // a server listing nothing is a failed fetch
+    EXPECT_FALSE(AssetBundleDownloadService::I()->PrepareDownload(AssetBundlePackageType::Remain, {}));
     EXPECT_TRUE(fs::exists(m_local / "kept"));
     EXPECT_TRUE(AssetBundleDownloadService::I()->LocalCatalogs().Contains("kept"));
 

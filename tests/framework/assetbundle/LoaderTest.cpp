@@ -79,6 +79,16 @@ TEST_F(LoaderTest, LoadOpensTheDependencyClosureAndUnloadClosesOneBundle) {
     EXPECT_NE(log.lines.back().second.find("AssetBundle load request is blocked."), std::string::npos);
 }
 
+TEST_F(LoaderTest, ALongDependencyChainIsWalkedWithoutRunningOutOfStack) {
+    constexpr int links = 50000;
+    auto manifest = std::make_shared<Platform::AssetBundleManifest>();
+    for (int i = 0; i < links; ++i)
+        manifest->Add({"n" + std::to_string(i), {}, 0, {"n" + std::to_string((i + 1) % links)}});
+    AssetBundleLoader loader(m_folder, manifest, nullptr);
+    loader.SafeUnload({"n0"});  // walks the whole closure of n0
+    EXPECT_TRUE(loader.OpenBundleNames().empty());
+}
+
 TEST_F(LoaderTest, SafeUnloadKeepsTheClosureOfEveryNamedBundle) {
     AssetBundleLoader loader(m_folder, Manifest(), nullptr);
     for (const char* n : {"a", "d", "f"}) ASSERT_TRUE(loader.Load(n));
@@ -175,10 +185,11 @@ TEST_F(SystemTest, FolderFollowsTheSavedVersionAndVariant) {
     EXPECT_EQ(Text(), "shipped english");
 }
 
-TEST_F(SystemTest, LocaleVariantOutsideTheAvailableOnesChangesNothing) {
+TEST_F(SystemTest, LocaleVariantOutsideTheAvailableOnesIsKeptForTheNextDownloadOnly) {
     ASSERT_EQ(Initialize("en"), true);
+    // Not downloaded: the next download asks for it; the files in use stay.
     AssetBundleSystem::I()->SetLocaleVariant("fr");
-    EXPECT_EQ(AssetBundleSystem::I()->LoadedVariant(), "en");
+    EXPECT_EQ(AssetBundleSystem::I()->LoadedVariant(), "fr");
     EXPECT_EQ(Text(), "english");
     AssetBundleSystem::I()->SetLocaleVariant("ja");
     EXPECT_EQ(AssetBundleSystem::I()->LoadedVariant(), "ja");

@@ -43,8 +43,11 @@ TEST_F(CsvReaderTest, TrickyInputs) {
         {"quote inside field", "a\"b,c", Mode::Double, {{"a\"b", "c"}}},
         {"text after closing quote", "\"ab\"cd,e", Mode::Double, {{"ab", "e"}}},
         {"blanks kept", " a , b", Mode::Double, {{" a ", " b"}}},
-        {"unclosed quote drops field", "a,b\nc,\"open\nmore", Mode::Double, {{"a", "b"}, {"c"}}},
-        {"unclosed first field drops row", "a\n\"open,x", Mode::Double, {{"a"}}},
+        {"unclosed quote is read to its line end",
+         "a,b\nc,\"open\nmore",
+         Mode::Double,
+         {{"a", "b"}, {"c", "open"}, {"more"}}},
+        {"unclosed first field keeps its line", "a\n\"open,x", Mode::Double, {{"a"}, {"open,x"}}},
         {"backslash two pairs", "\"a\\\"b\\\"c\"", Mode::BackSlash, {{"a\"b\"c"}}},
         {"backslash one pair closes", "\"a\\\"b\",c", Mode::BackSlash, {{"a\"b", "c"}}},
         {"both modes", "\"a\"\"b\\\"c\"", Mode::Both, {{"a\"b\"c"}}},
@@ -64,17 +67,32 @@ TEST_F(CsvReaderTest, TrickyInputs) {
     }
 }
 
-TEST_F(CsvReaderTest, UnclosedQuoteLogsTheLineItOpenedOn) {
-    std::vector<std::string> errors;
-    int capture = Platform::Log::AddCapture([&](Platform::LogLevel level, const std::string& line) {
-        if (level == Platform::LogLevel::Error) errors.push_back(line);
-    });
-    EXPECT_EQ(CsvReader::Read("a,b\nc,\"open\nd,e\nf"), (Rows{{"a", "b"}, {"c"}}));
-    EXPECT_TRUE(CsvReader::Read("a,\"closed\"\nb").size() == 2);
-    Platform::Log::RemoveCapture(capture);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("opened on line 2 is never closed"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("3 line(s)"), std::string::npos) << errors[0];
+TEST_F(CsvReaderTest, UnclosedQuoteLogsTheLineItOpenedOnAndTheRowsAfterItAreRead) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Rows expected;
+        std::vector<int> openedOn;
+    } cases[] = {
+        {"stray quote in a middle row", "a,b\nc,\"open\nd,e\nf", {{"a", "b"}, {"c", "open"}, {"d", "e"}, {"f"}}, {2}},
+        {"stray quote on the last line", "a\n\"b,c", {{"a"}, {"b,c"}}, {2}},
+        {"stray quote on the first line", "\"x\ny,z", {{"x"}, {"y", "z"}}, {1}},
+        {"a later quote pairs with it", "a,\"b\nc,\"d\ne", {{"a", "b\nc,"}, {"e"}}, {}},
+        {"balanced", "a,\"closed\"\nb", {{"a", "closed"}, {"b"}}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        int capture = Platform::Log::AddCapture([&](Platform::LogLevel level, const std::string& line) {
+            if (level == Platform::LogLevel::Error) errors.push_back(line);
+        });
+        EXPECT_EQ(CsvReader::Read(c.text), c.expected) << c.name;
+        Platform::Log::RemoveCapture(capture);
+        ASSERT_EQ(errors.size(), c.openedOn.size()) << c.name;
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find("opened on line " + std::to_string(c.openedOn[i]) + " is never closed"),
+                      std::string::npos)
+                << c.name << ": " << errors[i];
+    }
 }
 
 TEST_F(CsvReaderTest, DefaultConfigIsDoubleQuotes) {

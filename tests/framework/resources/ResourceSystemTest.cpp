@@ -127,4 +127,25 @@ TEST_F(ResourceSystemTest, BundleAssetsAreCachedAndMarkedByBundle) {
     EXPECT_EQ(Cache().CacheSize(), 2u);
 }
 
+TEST_F(ResourceSystemTest, AnAsyncLoadStoppedBeforeItsAssetArrivesLeavesNothingBehind) {
+    const auto folder = m_dir / "content";
+    Platform::Resources::SetContentRoot(folder.string());
+    WriteFolder(folder / "StreamingAssets" / "AssetBundles",
+                {Bundle("ui2", AssetBundlePackageType::Initial, {{"more.txt", "more"}})});
+    std::optional<bool> ready;
+    Orvane::AssetBundle::AssetBundleSystem::I()->Initialize(std::nullopt, [&](bool ok) { ready = ok; });
+    ASSERT_TRUE(StepUntil([&] { return ready.has_value(); }, 5));
+
+    // The routine waiting for the asset goes before the asset arrives (its frame is freed).
+    bool called = false;
+    Platform::RoutineHandle h = Cache().LoadAsync<Platform::TextAsset>("ui2", "more", [&](auto) { called = true; });
+    Cache().StopRoutine(h);
+    StepUntil([] { return false; }, 10);
+    EXPECT_FALSE(called);
+    std::shared_ptr<Platform::TextAsset> again;
+    Cache().LoadAsync<Platform::TextAsset>("ui2", "more", [&](auto a) { again = a; });
+    ASSERT_TRUE(StepUntil([&] { return again != nullptr; }, 10));
+    EXPECT_EQ(again->Text(), "more");
+}
+
 }  // namespace

@@ -139,4 +139,15 @@ TEST_F(BundleTest, ManifestListsVariantsAndClosesDependencyCycles) {
     EXPECT_EQ(back.GetAllAssetBundles(), m.GetAllAssetBundles());  // a bad text keeps the manifest
 }
 
+TEST_F(BundleTest, ALongDependencyChainIsWalkedWithoutRunningOutOfStack) {
+    // n0 -> n1 -> ... -> n49999 -> n0.
+    constexpr int links = 50000;
+    AssetBundleManifest m;
+    for (int i = 0; i < links; ++i) m.Add({"n" + std::to_string(i), {}, 0, {"n" + std::to_string((i + 1) % links)}});
+    const std::vector<std::string> all = m.GetAllDependencies("n0");
+    ASSERT_EQ(all.size(), size_t(links - 1));
+    EXPECT_EQ(all.front(), "n1");
+    EXPECT_EQ(all.back(), "n49999");
+}
+
 }  // namespace

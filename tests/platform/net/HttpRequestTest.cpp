@@ -73,6 +73,45 @@ TEST_F(HttpRequestTest, StalledServerTimesOutAndAbortStopsAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(file));  // no partial file stays
 }
 
+TEST_F(HttpRequestTest, RepliesBeyondTheirCapFailAndLeaveNoFile) {
+    TestSupport::LoopbackHttpServer server;
+    const std::string big(300000, 'x');
+    server.Serve("/announced", big);
+    server.Set("/unannounced", {200, big, false, 0, true});
+    server.Serve("/small", "fits");
+    const std::string file = (m_dir / "body").string();
+    struct Case {
+        const char* path;
+        uint64_t cap;
+        bool toFile;
+        bool fails;
+    } cases[] = {
+        {"announced", 100000, false, true},
+        {"unannounced", 100000, false, true},
+        {"announced", 100000, true, true},
+        {"unannounced", 100000, true, true},
+        {"announced", 300000, false, false},
+        {"small", 4, false, false},
+        {"small", 3, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap) + (c.toFile ? " to a file" : ""));
+        auto r = c.toFile ? Platform::HttpRequest::Download(server.Base() + c.path, file, 5.0, c.cap)
+                          : Platform::HttpRequest::Get(server.Base() + c.path, 5.0, c.cap);
+        RunUntilDone(*r);
+        ASSERT_TRUE(r->IsDone());
+        if (c.fails) {
+            EXPECT_EQ(r->Error(), "reply larger than " + std::to_string(c.cap) + " bytes");
+            EXPECT_LE(r->Text().size(), c.cap);
+            EXPECT_FALSE(std::filesystem::exists(file));
+        } else {
+            EXPECT_EQ(r->Error(), "");
+        }
+    }
+    // The default cap of a reply kept in memory is a few megabytes.
+    EXPECT_LE(Platform::HttpRequest::DefaultMaxReplyBytes, uint64_t(8) << 20);
+}
+
 TEST_F(HttpRequestTest, OnlyWebAndFileSchemesAreFetched) {
     auto refused = Platform::HttpRequest::Get("gopher://127.0.0.1:1/x", 1.0);
     RunUntilDone(*refused);

@@ -32,7 +32,7 @@ Texture2D Sample() {
 TEST_F(ImageCodecTest, PngKeepsPixelsAndPutsTheTopRowFirstInTheFile) {
     Texture2D t = Sample();
     std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(t);
-    Image img;
+    DecodedImage img;
     std::string error;
     ASSERT_TRUE(ImageCodec::DecodePng(png, img, error)) << error;
     ASSERT_EQ(img.width, 3);
@@ -55,7 +55,7 @@ TEST_F(ImageCodecTest, PngOfEveryFormatReadsBackAsItsPixels) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x) t.SetPixel(x, y, Color(x / 6.0f, y / 4.0f, 0.5f, (x + y) / 10.0f));
         std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(t);
-        Image img;
+        DecodedImage img;
         std::string error;
         ASSERT_TRUE(ImageCodec::DecodePng(png, img, error)) << error;
         Texture2D back;
@@ -64,7 +64,7 @@ TEST_F(ImageCodecTest, PngOfEveryFormatReadsBackAsItsPixels) {
         // The PNG header's colour type: 2 is RGB, 6 is RGBA.
         EXPECT_EQ(png[25], format == TextureFormat::RGB24 ? 2 : 6) << static_cast<int>(format);
 
-        Image same;
+        DecodedImage same;
         same.width = 7, same.height = 5, same.channels = format == TextureFormat::RGB24 ? 3 : 4;
         const std::vector<Color32> texels = t.GetPixels32();
         for (int y = 4; y >= 0; --y)
@@ -77,7 +77,7 @@ TEST_F(ImageCodecTest, PngOfEveryFormatReadsBackAsItsPixels) {
         ASSERT_TRUE(ImageCodec::EncodePng(same, plain, error)) << error;
         EXPECT_EQ(plain, png) << static_cast<int>(format);
     }
-    Image bad;
+    DecodedImage bad;
     bad.width = 2, bad.height = 1, bad.channels = 2, bad.pixels.assign(4, 0);
     std::vector<std::uint8_t> out;
     std::string error;
@@ -120,6 +120,36 @@ TEST_F(ImageCodecTest, BrokenImagesFailWithoutChangingTheTexture) {
         EXPECT_FALSE(TextureIO::LoadImage(t, data));
         EXPECT_EQ(t.Width(), 5);
         EXPECT_EQ(t.GetPixel(2, 2), Color::Green());
+    }
+}
+
+// A PNG whose header (with a valid checksum) claims `width` x `height` pixels.
+static std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = TextureIO::EncodeToPNG(Sample());
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = std::uint8_t(v >> (24 - 8 * i));
+    };
+    put32(16, width);
+    put32(20, height);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {  // chunk type and IHDR body
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(29, crc ^ 0xFFFFFFFFu);
+    return png;
+}
+
+TEST_F(ImageCodecTest, PicturesLargerThanContentCanNeedAreRefusedBeforeDecoding) {
+    const struct {
+        std::uint32_t width, height;
+    } cases[] = {{16384, 16384}, {8193, 1}, {1, 9000}, {4097, 4096}, {8192, 4096}};
+    for (const auto& c : cases) {
+        DecodedImage img;
+        std::string error;
+        EXPECT_FALSE(ImageCodec::DecodePng(PngClaiming(c.width, c.height), img, error)) << c.width << "x" << c.height;
+        EXPECT_NE(error.find("too large"), std::string::npos) << c.width << "x" << c.height << ": " << error;
+        EXPECT_TRUE(img.pixels.empty());
     }
 }
 

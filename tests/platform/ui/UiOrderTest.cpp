@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
+#include "platform/font/Font.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Rasterizer.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRenderer.h"
+#include "platform/ui/Text.h"
 
 using namespace Platform;
 
@@ -110,6 +112,34 @@ TEST_F(UiOrderTest, DrawingAndHitTestingAgreeOnTheTopMostGraphic) {
     EXPECT_EQ(Drawn(200, 150), red);
     EXPECT_EQ(TopHit(centre), "firstImage");
     EXPECT_EQ(Drawn(10, 10), Color32(0, 0, 0, 255));  // nothing there
+}
+
+// Positions and sizes from content far beyond any screen draw nothing there and break nothing.
+TEST_F(UiOrderTest, GraphicsFarOffScreenOrScaledBeyondAnyGlyphAreDrawnSafely) {
+    Canvas* canvas = MakeCanvas("canvas", 0);
+    MakeImage("inside", canvas->Owner(), {300, 200}, Color::Red());
+    const Vector2 positions[] = {{1e30f, 1e30f}, {-1e30f, 5}, {5, 3e38f}, {-3e38f, -3e38f}};
+    int i = 0;
+    for (const Vector2& p : positions) {
+        Image* far = MakeImage(("far" + std::to_string(i++)).c_str(), canvas->Owner(), {50, 50}, Color::Blue());
+        RectTransform::Ensure(far->Owner())->SetAnchoredPosition(p);
+    }
+    SceneObject* label = SceneObject::Create("label");
+    RectTransform* rt = RectTransform::Ensure(label);
+    rt->SetParent(canvas->Owner()->GetTransform(), false);
+    rt->SetSizeDelta({40, 10});
+    rt->SetLocalScale({1e30f, 1e30f, 1});
+    auto* text = label->AddComponent<Text>();
+    text->SetFont(Font::FixedMetric());
+    text->fontSize = 24;
+    text->SetText("huge");
+    text->SetColor(Color::Green());
+    CameraRenderer::RenderScreen();
+    text->verticalOverflow = VerticalWrapMode::Truncate;
+    rt->SetLocalScale({1, 1, 1});
+    rt->SetSizeDelta({40, 3e38f});
+    MakeImage("onTop", canvas->Owner(), {20, 20}, Color::Red());
+    EXPECT_EQ(Drawn(200, 150), Color32(255, 0, 0, 255));
 }
 
 // Layers are kept when a canvas tree is copied and read from authored trees; sprites take part

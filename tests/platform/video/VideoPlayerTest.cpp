@@ -45,6 +45,11 @@ TEST_F(VideoPlayerTest, ClipFileFillsWhatIsLeftOut) {
     ASSERT_TRUE(early);
     EXPECT_EQ(early->LoopFrame(), 6);
     EXPECT_DOUBLE_EQ(early->LoopTime(), 0.875);
+    // A length no clip can have gives a clip without frames, not an undefined frame count.
+    auto endless = Resources::Load<VideoClip>("Videos/Endless");
+    ASSERT_TRUE(endless);
+    EXPECT_EQ(endless->FrameCount(), 0u);
+    EXPECT_FALSE(endless->IsPlayable());
 }
 
 TEST_F(VideoPlayerTest, PreparesAfterAFewFramesThenPlaysToTheLastFrameCountedFromZero) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "CanvasFixture.h"
 #include "platform/device/Preferences.h"
@@ -190,6 +191,48 @@ TEST_F(CanvasTest, InputOffsetScalesFromTheReferenceScreen) {
     Platform::Screen::SetResolution(960, 540);
     input->SetInputOffset({100, 0});
     EXPECT_EQ(input->InputOffset(), Vector2(50, 0));
+}
+
+TEST_F(CanvasTest, PageSizesNoDeviceCanHoldAreRefusedBeforeAnyTexture) {
+    Build(32, 32);
+    const Vector2 sizes[] = {{65536, 65536}, {5000, 10}, {10, 1e30f}, {3e38f, 3e38f}, {-5, 10}, {0.5f, 0.5f}};
+    for (const Vector2& size : sizes) {
+        auto hostile = std::make_shared<BlankPageConfig>();
+        hostile->UniqueId = "Hostile";
+        hostile->Size = size;
+        canvas->SetActivePageConfig(hostile);
+        EXPECT_EQ(canvas->PageConfig, page) << size.x << "x" << size.y;  // the page in use stays
+        EXPECT_EQ(Layer().Width(), 32);
+    }
+    // A canvas whose first page is such a page stays uninitialised, as without a page.
+    auto* other = SceneObject::Create("OtherCanvas")->AddComponent<CanvasController>();
+    auto hostile = std::make_shared<BlankPageConfig>();
+    hostile->Size = {65536, 65536};
+    other->PageConfig = hostile;
+    other->Init();
+    EXPECT_FALSE(other->IsInitialized());
+}
+
+TEST_F(CanvasTest, BrushSizesNoPageCanTakeAreRefusedForTheDefaults) {
+    Build(32, 32);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float base, minimum, scale, want;
+    } cases[] = {
+        {4, 1, 1, 4},                                // a sound brush as it is
+        {1e30f, 1, 1, 32},                           // refused: the default base size
+        {4, 1e9f, 1, 32},                            // refused minimum
+        {nan, 1, 1, 32},                             // refused
+        {-3, 1, 1, 32},                              // refused
+        {512, 1, 1e6f, LineConfig::MAX_STAMP_SIZE},  // a sound brush scaled past the largest stamp
+        {4, 1, nan, 1},                              // a scale that is no number: the minimum
+    };
+    for (const Case& c : cases) {
+        line->Brush->BaseSize = c.base;
+        line->Brush->MinSize = c.minimum;
+        line->SetScale(c.scale);
+        EXPECT_EQ(line->StampSize(), c.want) << c.base << " " << c.minimum << " " << c.scale;
+    }
 }
 
 TEST_F(CanvasTest, PageCopyKeepsAlphaAcrossVisitsAndANewGameClearsIt) {

@@ -118,6 +118,24 @@ std::shared_ptr<AreaColorSample> TenCellRegion(Color grey, std::vector<int>& cel
     return cache;
 }
 
+TEST_F(MainPaintTest, ARegionCacheThatCannotMatchThePageIsRefusedWithItsField) {
+    for (int total : {2147483647, 1849, 1851, -1, 0}) {
+        SCOPED_TRACE(total);
+        TearDown();
+        SetUp();
+        std::vector<int> cells;
+        regionCacheOverride = TenCellRegion(Color(0.2509804f, 0.2509804f, 0.2509804f, 1), cells);
+        regionCacheOverride->TotalSamples = total;
+        Platform::LogCapture log;
+        MakePuzzle();
+        EXPECT_EQ(log.Count("TotalSamples " + std::to_string(total) + " does not match the page's 1850 cells",
+                            Platform::LogLevel::Error),
+                  1);
+        EXPECT_EQ(puzzle->MeasureCoverage(Color(0.2509804f, 0.2509804f, 0.2509804f, 1)), 0.0f);
+        EXPECT_EQ(log.Count("Sample length not equal!"), 0);
+    }
+}
+
 TEST_F(MainPaintTest, RegionFinishesOnlyAboveTheShare) {
     std::vector<int> cells;
     regionCacheOverride = TenCellRegion(Color(0.2509804f, 0.2509804f, 0.2509804f, 1), cells);

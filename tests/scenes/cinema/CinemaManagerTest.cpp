@@ -182,6 +182,31 @@ TEST_F(CinemaManagerTest, UnknownKeysAndMissingClipsAreLoggedAndHoldNothingUp) {
     EXPECT_GE(log.Count("Videos/Missing", Platform::LogLevel::Error), 1);
 }
 
+TEST_F(CinemaManagerTest, ACutSceneThatCannotPlayEndsAtOnceInsteadOfHoldingTheStory) {
+    struct Case {
+        const char* key;
+        bool isPigment;
+        const char* end;
+    } cases[] = {{"Blank", false, "end 301 Blank"}, {"Lost", true, "end 302 Lost"}, {"Nope", false, "end 301 Nope"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        seen.clear();
+        Platform::LogCapture log;
+        bool prepared = false, failed = false;
+        m->Prepare(
+            c.key, [&] { prepared = true; }, [&] { failed = true; });
+        EXPECT_TRUE(StepUntil([&] { return failed; }));
+        EXPECT_FALSE(prepared);
+        m->Play(c.key, c.isPigment, 0.5f, [this] { Note("complete"); });
+        EXPECT_TRUE(StepUntil([&] { return !seen.empty() && seen.back().ends_with("complete"); }));
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[0].ends_with(c.end)) << seen[0];
+        EXPECT_GE(log.Count("cannot be played", Platform::LogLevel::Error), 1);
+        EXPECT_EQ(m->PendingPrepares(), 0u);
+    }
+}
+
 TEST_F(CinemaManagerTest, APictureTextCyclesItsPicturesAndANewShowStopsTheRunningOne) {
     Platform::SceneObject* obj = Platform::SceneObject::Create("DynamicText");
     obj->AddComponent<Platform::Image>();

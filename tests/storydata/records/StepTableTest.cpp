@@ -46,18 +46,27 @@ TEST(StepTableTest, ABrokenTableSaysWhereItBreaks) {
         std::vector<std::string> problems;
     };
     const Case cases[] = {
-        {R"({"GameFlowId":{"Id":10101}},{"GameFlowId":{"Id":10201}},{"GameFlowId":{"Id":10202},"UnlockIds":[10201]})",
+        {R"({"GameFlowId":{"Id":10101},"Type":4},{"GameFlowId":{"Id":10201},"Type":4},{"GameFlowId":{"Id":10202},"Type":4,"UnlockIds":[10201]})",
          {}},
-        {R"({"GameFlowId":{"Id":10101}},{"GameFlowId":{"Id":10101}})",
+        {R"({"GameFlowId":{"Id":10101},"Type":4},{"GameFlowId":{"Id":10101},"Type":4})",
          {"Settings/GameFlowSetting: id 10101 is used twice; the first record is used"}},
-        {R"({"GameFlowId":{"Id":10101}},{"GameFlowId":{"Id":10301}})",
+        {R"({"GameFlowId":{"Id":10101},"Type":4},{"GameFlowId":{"Id":10301},"Type":4})",
          {"Settings/GameFlowSetting: chapter 1 has no step 2, so its steps from 3 on are never reached"}},
-        {R"({"GameFlowId":{"Id":10101}},{"GameFlowId":{"Id":10202}})",
+        {R"({"GameFlowId":{"Id":10101},"Type":4},{"GameFlowId":{"Id":10202},"Type":4})",
          {"Settings/GameFlowSetting: step 10200 has no group 1"}},
-        {R"({"GameFlowId":{"Id":10101},"UnlockIds":[10201],"RelockIds":[10102]})",
+        {R"({"GameFlowId":{"Id":10101},"Type":4,"UnlockIds":[10201],"RelockIds":[10102]})",
          {"Settings/GameFlowSetting: group 10101 unlocks after 10201, which is no group of its step",
           "Settings/GameFlowSetting: group 10101 relocks on 10102, which is no group of its step"}},
         {R"({"Type":20})", {"Settings/GameFlowSetting: a group has no id"}},
+        {R"({"GameFlowId":{"Id":10101}},{"GameFlowId":{"Id":10102},"Type":77})",
+         {"Settings/GameFlowSetting: group 10101 has no known type; it never runs and its step cannot pass",
+          "Settings/GameFlowSetting: group 10102 has no known type; it never runs and its step cannot pass"}},
+        {R"({"GameFlowId":{"Id":10101},"Type":4,"RelockIds":[10101]})",
+         {"Settings/GameFlowSetting: group 10101 relocks on itself; it locks again once passed"}},
+        {R"({"GameFlowId":{"Id":10101},"Type":4},{"GameFlowId":{"Id":10102},"Type":4,"UnlockIds":[10103]},
+            {"GameFlowId":{"Id":10103},"Type":4,"UnlockIds":[10102]},{"GameFlowId":{"Id":10104},"Type":4,"UnlockIds":[10102]})",
+         {"Settings/GameFlowSetting: group 10102 waits for itself through 10103; none of the groups round that loop "
+          "unlocks"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Table(c.infos).Validate(), c.problems) << c.infos;
 }

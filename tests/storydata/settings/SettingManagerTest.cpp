@@ -104,6 +104,33 @@ TEST_F(SettingManagerTest, MissingAssetIsLoggedAndDefaultsServe) {
 TEST_F(SettingManagerTest, DemoContentHasEverySetting) {
     Platform::Resources::SetContentRoot(std::string(TOVASI_SOURCE_DIR) + "/content/demo");
     EXPECT_EQ(SettingManager::I()->LoadAll(), std::vector<std::string>{});
+    EXPECT_EQ(SettingManager::I()->CheckReferences(), std::vector<std::string>{});
+}
+
+TEST_F(SettingManagerTest, NamesNoTableHasAreLoggedWithTheirTableAndGroup) {
+    Platform::Resources::SetContentRoot(std::string(TOVASI_TEST_FIXTURES) + "/references");
+    SettingManager::I()->LoadAll();
+    const std::vector<std::string> expected = {
+        "Settings/GameFlowSetting: group 10201 names the cut-scene 'NoSuchCinema', which Settings/CinemaSetting "
+        "does not list",
+        "Settings/GameFlowSetting: group 10202 names the scene 'Attic', which Settings/PanoramicSetting does not list",
+        "Settings/GameFlowSetting: group 10203 names the character 'Room/Ghost', which Settings/NPCSetting does not "
+        "list",
+        "Settings/GameFlowSetting: group 10204 names the puzzle 'Desk/Lost', which Settings/PuzzleSetting does not "
+        "list",
+        "Settings/GameFlowSetting: group 10205 names the transfer 'Nowhere', which Settings/FlowTransferSetting does "
+        "not list",
+        "Settings/NPCSetting: character Room/Painter names the puzzle 'Shelf/Gone', which Settings/PuzzleSetting "
+        "does not list",
+        "Settings/NPCSetting: character Room/Painter names the scene 'Cellar', which Settings/PanoramicSetting does "
+        "not list",
+    };
+    EXPECT_EQ(SettingManager::I()->CheckReferences(), expected);
+    for (const auto& problem : expected) {
+        int logged = 0;
+        for (const auto& line : lines) logged += line.find(problem) != std::string::npos;
+        EXPECT_GE(logged, 1) << problem;  // said when the tables loaded
+    }
 }
 
 }  // namespace
