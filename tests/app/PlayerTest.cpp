@@ -11,9 +11,9 @@
 
 #include "app/Player.h"
 #include "platform/core/Reset.h"
-#include "platform/render/TextureIO.h"
 #include "platform/device/DataFolderLock.h"
 #include "platform/device/KeyValueStore.h"
+#include "platform/render/TextureIO.h"
 #include "platform/resources/Resources.h"
 #include "services/loading/LoadManager.h"
 #include "storydata/events/LogReporter.h"
