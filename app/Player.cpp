@@ -1,7 +1,9 @@
 #include "app/Player.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/device/KeyValueStore.h"
@@ -110,6 +113,8 @@ public:
     // The progress as the save file on disk holds it now (read afresh, not from memory).
     static std::string SaveOnDisk() {
         using namespace GameFlow;
+        // What the frame has changed so far, as its end would write it.
+        Platform::KeyValueStore::WritePendingStores();
         const std::string path =
             (fs::path(Platform::Application::PersistentDataPath()) / Platform::KeyValueStore::FILE_NAME).string();
         std::error_code ec;
@@ -321,8 +326,13 @@ int Player::Run(std::ostream& out, std::ostream& err) {
         script.onCommand = [&scriptLine](const Platform::ScriptCommand& c) { scriptLine = c.line; };
         script.Play(std::move(commands));
     }
+    // The slowest frame of the run: its cost on this machine and the game time it ended at.
+    double slowestMs = 0, slowestAt = 0;
     for (long i = 0; i < frames && !Platform::Engine::IsQuitting(); ++i) {
+        const auto before = std::chrono::steady_clock::now();
         Platform::Engine::Step(dt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        if (ms > slowestMs) slowestMs = ms, slowestAt = Platform::Time::GameTime();
         ++m_frames;
         watch.Poll();
         if (Platform::Application::QuitRequested()) break;
@@ -357,6 +367,9 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     for (const auto& line : m_report) out << line << "\n";
     // What the stand-ins for the analytics service and the achievement back end received.
     for (const auto& line : Online::OnlineReportLines()) out << line << "\n";
+    char slowest[96];
+    std::snprintf(slowest, sizeof slowest, "slowest frame: %.2f ms at %.2f s game time\n", slowestMs, slowestAt);
+    out << slowest;
     Platform::Engine::Quit();
     return code;
 }

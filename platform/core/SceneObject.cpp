@@ -201,8 +201,7 @@ void SceneObject::DestroyNow() {
     if (!IsAlive()) return;
     // Detach the root of the destroyed tree, then release every object of it.
     if (Transform* p = m_transform->Parent()) {
-        auto& s = p->m_children;
-        if (auto it = std::find(s.begin(), s.end(), m_transform); it != s.end()) s.erase(it);
+        p->m_children.Remove(m_transform);
         m_transform->m_parent = nullptr;
     } else if (m_scene) {
         m_scene->RemoveRoot(this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/EnabledList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
@@ -79,9 +80,19 @@ void Canvas::FitToScreen() {
     if (!rt->Parent()) rt->SetLocalPosition({w * 0.5f, h * 0.5f, 0});
 }
 
+Canvas::~Canvas() { EnabledList<Canvas>::Remove(this); }
+
+const std::vector<Canvas*>& Canvas::Enabled() { return EnabledList<Canvas>::Items(); }
+
 void Canvas::OnEnable() {
     UIBehaviour::OnEnable();
+    EnabledList<Canvas>::Add(this);
     FitToScreen();
+}
+
+void Canvas::OnDisable() {
+    UIBehaviour::OnDisable();
+    EnabledList<Canvas>::Remove(this);
 }
 
 float CanvasScaler::ComputeScale(float sw, float sh) const {

@@ -135,7 +135,7 @@ public:
     static std::string IconPath(const std::string& uniqueId, const char* extension);
     // Writes the back layer and its icon at the end of the frame.
     void SaveToDisk();
-    // Writes them now; false (logged) when it cannot.
+    // Hands them to the page copy writer now (see PageCopyWriter); false when the page is not saved.
     bool WritePageCopy();
     // Reads the page's copy into the back layer; false when there is none readable.
     bool LoadPageCopy();
