@@ -1,9 +1,15 @@
 #include "platform/render/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
@@ -32,11 +38,17 @@ Rect FullClip(const Texture2D& target) {
     return {0, 0, static_cast<float>(target.Width()), static_cast<float>(target.Height())};
 }
 
-Color Blend(Color d, Color s) {
+namespace {
+
+inline Color SourceOver(Color d, Color s) {
     float a = std::clamp(s.a, 0.0f, 1.0f);
     float outA = a + d.a * (1 - a);
     return {s.r * a + d.r * (1 - a), s.g * a + d.g * (1 - a), s.b * a + d.b * (1 - a), outA};
 }
+
+}  // namespace
+
+Color Blend(Color d, Color s) { return SourceOver(d, s); }
 
 namespace {
 
@@ -45,8 +57,70 @@ using PixelMath::ReadBytes;
 
 // Source-over of `s` (alpha above zero) onto one RGBA32 pixel.
 inline void Put(uint8_t* p, Color s) {
-    PixelMath::WriteBytes(p, s.a >= 1 ? s : Blend(ReadBytes(p), s));
+    PixelMath::WriteBytes(p, s.a >= 1 ? s : SourceOver(ReadBytes(p), s));
 }
+
+#if defined(__SSE2__)
+// Bytes to floats exactly as ReadBytes (a division by 255, which vectors do the same).
+void ToFloats(const uint8_t* src, float* dst, std::size_t n) {
+    const __m128 d = _mm_set1_ps(255.0f);
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        int32_t word;
+        std::memcpy(&word, src + i, 4);
+        __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+        _mm_storeu_ps(dst + i, _mm_div_ps(_mm_cvtepi32_ps(v), d));
+    }
+    for (; i < n; ++i) dst[i] = ByteUnit()[src[i]];
+}
+
+// A number for each quad drawn, so rows kept as floats are never taken for another quad's.
+unsigned long NextQuad() {
+    static std::atomic<unsigned long> next{0};
+    return ++next;
+}
+
+// The source rows a thread has converted to floats lately (the last four), for the quad drawn.
+struct FloatRows {
+    struct Slot {
+        unsigned long quad = 0;
+        int row = -1;
+        std::vector<float> data;
+    };
+    Slot slots[4];
+    unsigned next = 0, last = 0;
+    // The row asked for just before stays: a pixel row reads two source rows at once.
+    const std::vector<float>& Get(unsigned long quad, int row, const uint8_t* bytes, std::size_t n) {
+        for (unsigned k = 0; k < 4; ++k)
+            if (slots[k].quad == quad && slots[k].row == row) return slots[last = k].data;
+        if (next % 4 == last) ++next;
+        last = next++ % 4;
+        Slot& s = slots[last];
+        s.quad = quad, s.row = row;
+        s.data.resize(n);
+        ToFloats(bytes, s.data.data(), n);
+        return s.data;
+    }
+};
+
+FloatRows& Rows() {
+    thread_local FloatRows rows;
+    return rows;
+}
+
+// Four channels to bytes as PixelMath::ToByte: clamped (NaN to 0), rounded half away from zero.
+inline void StoreBytes(uint8_t* p, __m128 v) {
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max takes 0 for NaN
+    const __m128 t = _mm_mul_ps(v, _mm_set1_ps(255.0f));
+    __m128i i = _mm_cvttps_epi32(t);
+    const __m128 frac = _mm_sub_ps(t, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpge_ps(frac, _mm_set1_ps(0.5f))));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    const int32_t word = _mm_cvtsi128_si32(packed);
+    std::memcpy(p, &word, 4);
+}
+#endif
 
 // The target pixels a quad covers and how they map back to 0..1 over the quad.
 struct Cover {
@@ -91,7 +165,8 @@ void ForRows(int rows, int cols, const std::function<void(int)>& row) {
 }
 
 // The per-pixel loop over a source: columns are worked out once per quad, rows once per row.
-// A source may copy a whole row itself (`CopyRow` returning true).
+// A source may draw a whole row into an RGBA32 target itself (`DrawRow` returning true), with
+// the same bytes the loop below would give.
 template <class Source>
 void Rasterise(Texture2D& target, const Cover& c, Color tint, Source& src) {
     const int cols = c.x1 - c.x0, rows = c.y1 - c.y0;
@@ -109,7 +184,7 @@ void Rasterise(Texture2D& target, const Cover& c, Color tint, Source& src) {
         const int y = c.y0 + r;
         const auto rs = src.MakeRow(c.V(y));
         uint8_t* out = raw ? &bytes[(std::size_t(y) * w + c.x0) * 4] : nullptr;
-        if (out && src.CopyRow(rs, cs, cols, out)) return;
+        if (out && src.DrawRow(rs, cs, cols, out, tint)) return;
         for (int i = 0; i < cols; ++i) {
             Color s = src.Sample(cs[i], rs) * tint;
             if (s.a <= 0) continue;
@@ -121,12 +196,12 @@ void Rasterise(Texture2D& target, const Cover& c, Color tint, Source& src) {
     });
 }
 
-// Sources that never copy rows.
+// Sources that leave every row to the per-pixel loop.
 struct NoCopy {
     template <class Col>
     void Prepare(const Col*, int, bool) {}
     template <class Row, class Col>
-    bool CopyRow(const Row&, const Col*, int, uint8_t*) const {
+    bool DrawRow(const Row&, const Col*, int, uint8_t*, Color) const {
         return false;
     }
 };
@@ -140,15 +215,42 @@ struct FunctionImpl : NoCopy {
     Color Sample(float u, float v) const { return fn(u, v); }
 };
 
-struct SolidImpl : NoCopy {
+struct SolidImpl {
     Color color;
     struct Column {};
     Column MakeColumn(float) const { return {}; }
     Column MakeRow(float) const { return {}; }
     Color Sample(Column, Column) const { return color; }
+    void Prepare(const Column*, int, bool) {}
+    // One colour over a row: an opaque one is the same bytes throughout, a translucent one gives
+    // the same result for the same pixel, so runs of one colour blend once.
+    bool DrawRow(Column, const Column*, int n, uint8_t* out, Color tint) const {
+        const Color s = color * tint;
+        if (s.a <= 0) return true;
+        if (s.a >= 1) {
+            uint8_t px[4];
+            PixelMath::WriteBytes(px, s);
+            for (int i = 0; i < n; ++i) std::memcpy(out + std::size_t(i) * 4, px, 4);
+            return true;
+        }
+        uint8_t last[4] = {0, 0, 0, 0}, lastOut[4] = {0, 0, 0, 0};
+        bool known = false;
+        for (int i = 0; i < n; ++i) {
+            uint8_t* p = out + std::size_t(i) * 4;
+            if (known && std::memcmp(p, last, 4) == 0) {
+                std::memcpy(p, lastOut, 4);
+                continue;
+            }
+            std::memcpy(last, p, 4);
+            Put(p, s);
+            std::memcpy(lastOut, p, 4);
+            known = true;
+        }
+        return true;
+    }
 };
 
-struct CoverageImpl : NoCopy {
+struct CoverageImpl {
     const CoverageSource& m;
     explicit CoverageImpl(const CoverageSource& s) : m(s) {}
     using Column = int;
@@ -158,6 +260,25 @@ struct CoverageImpl : NoCopy {
         return m.coverage + static_cast<std::size_t>(y) * m.width;
     }
     Color Sample(int x, const uint8_t* row) const { return Color{1, 1, 1, ByteUnit()[row[x]]}; }
+    void Prepare(const int*, int, bool) {}
+    // Most of a glyph is empty or fully covered: nothing to draw, or the tint's own bytes.
+    bool DrawRow(const uint8_t* row, const int* cols, int n, uint8_t* out, Color tint) const {
+        const float* f = ByteUnit();
+        const Color full = Color{1, 1, 1, f[255]} * tint;
+        uint8_t fullBytes[4];
+        PixelMath::WriteBytes(fullBytes, full);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t cov = row[cols[i]];
+            uint8_t* p = out + std::size_t(i) * 4;
+            if (cov == 255 && full.a >= 1) {
+                std::memcpy(p, fullBytes, 4);
+                continue;
+            }
+            const Color s = Color{1, 1, 1, f[cov]} * tint;
+            if (s.a > 0) Put(p, s);
+        }
+        return true;
+    }
 };
 
 // Texel reads of a texture at wrapped coordinates: straight from the bytes for RGBA32.
@@ -215,7 +336,7 @@ struct PointImpl {
         unit = copyable && Rgba;
         for (int i = 1; i < n && unit; ++i) unit = cols[i] == cols[0] + i;
     }
-    bool CopyRow(int y, const int* cols, int n, uint8_t* out) const {
+    bool DrawRow(int y, const int* cols, int n, uint8_t* out, Color) const {
         if (!unit) return false;
         return CopyTexelRow(tex.base + y * tex.stride + std::size_t(cols[0]) * 4, n, out);
     }
@@ -239,11 +360,76 @@ struct BilinearImpl {
     void Prepare(const Column* cols, int n, bool copyable) {
         unit = copyable && Rgba;
         for (int i = 0; i < n && unit; ++i) unit = cols[i].valid && cols[i].t == 0 && cols[i].a == cols[0].a + i;
+        quad = NextQuad();
+        lo = std::numeric_limits<int>::max(), hi = -1;
+        for (int i = 0; i < n; ++i)
+            if (cols[i].valid) lo = std::min({lo, cols[i].a, cols[i].b}), hi = std::max({hi, cols[i].a, cols[i].b});
     }
-    bool CopyRow(const Column& y, const Column* cols, int n, uint8_t* out) const {
-        if (!unit || !y.valid || y.t != 0) return false;
-        return CopyTexelRow(tex.base + y.a * tex.stride + std::size_t(cols[0].a) * 4, n, out);
+    bool DrawRow(const Column& y, const Column* cols, int n, uint8_t* out, Color tint) const {
+        if (!Rgba || !y.valid) return false;
+        if (unit && y.t == 0) return CopyTexelRow(tex.base + y.a * tex.stride + std::size_t(cols[0].a) * 4, n, out);
+#if defined(__SSE2__)
+        if (hi < lo) return false;
+        // Where the four texels are the same bytes the sample is that texel exactly, so uniform
+        // areas (clear ones above all) need no arithmetic; elsewhere the two source rows are
+        // taken as floats, each converted once for the rows of the quad that read it.
+        const std::size_t span = std::size_t(hi - lo + 1) * 4;
+        const uint8_t* bytesA = tex.base + y.a * tex.stride;
+        const uint8_t* bytesB = tex.base + y.b * tex.stride;
+        const std::vector<float>* rowA = nullptr;
+        const std::vector<float>* rowB = nullptr;
+        const bool white = tint == Color::White();
+        const __m128 ty = _mm_set1_ps(y.t), vt = _mm_setr_ps(tint.r, tint.g, tint.b, tint.a);
+        for (int i = 0; i < n; ++i) {
+            const Column& x = cols[i];
+            if (!x.valid) continue;
+            uint8_t* p = out + std::size_t(i) * 4;
+            uint32_t t00, t10, t01, t11;
+            std::memcpy(&t00, bytesA + std::size_t(x.a) * 4, 4);
+            std::memcpy(&t10, bytesA + std::size_t(x.b) * 4, 4);
+            std::memcpy(&t01, bytesB + std::size_t(x.a) * 4, 4);
+            std::memcpy(&t11, bytesB + std::size_t(x.b) * 4, 4);
+            if (t00 == t10 && t00 == t01 && t00 == t11) {
+                const uint8_t* texel = bytesA + std::size_t(x.a) * 4;
+                if (white) {
+                    if (texel[3] == 255)
+                        std::memcpy(p, texel, 4);
+                    else if (texel[3] != 0)
+                        Put(p, ReadBytes(texel));
+                    continue;
+                }
+                const Color c = ReadBytes(texel) * tint;
+                if (c.a > 0) Put(p, c);
+                continue;
+            }
+            if (!rowA) {
+                rowA = &Rows().Get(quad, y.a, bytesA + std::size_t(lo) * 4, span);
+                rowB = &Rows().Get(quad, y.b, bytesB + std::size_t(lo) * 4, span);
+            }
+            const std::size_t a = std::size_t(x.a - lo) * 4, b = std::size_t(x.b - lo) * 4;
+            const __m128 tx = _mm_set1_ps(x.t);
+            const __m128 c00 = _mm_loadu_ps(&(*rowA)[a]), c10 = _mm_loadu_ps(&(*rowA)[b]);
+            const __m128 c01 = _mm_loadu_ps(&(*rowB)[a]), c11 = _mm_loadu_ps(&(*rowB)[b]);
+            const __m128 bottom = _mm_add_ps(c00, _mm_mul_ps(_mm_sub_ps(c10, c00), tx));
+            const __m128 top = _mm_add_ps(c01, _mm_mul_ps(_mm_sub_ps(c11, c01), tx));
+            const __m128 sv = _mm_mul_ps(_mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(top, bottom), ty)), vt);
+            alignas(16) float sf[4];
+            _mm_store_ps(sf, sv);
+            if (sf[3] <= 0) continue;
+            if (sf[3] >= 1) {
+                StoreBytes(p, sv);
+                continue;
+            }
+            Put(p, Color(sf[0], sf[1], sf[2], sf[3]));
+        }
+        return true;
+#else
+        (void)tint;
+        return false;
+#endif
     }
+    int lo = 0, hi = -1;  // the source columns the quad reads
+    unsigned long quad = 0;  // which quad this is, for the rows kept as floats
 };
 
 template <class Impl>
