@@ -356,16 +356,14 @@ bool CanvasController::WritePageCopy() {
     fs::create_directories(fs::path(CopyPath(PageConfig->UniqueId, COPY_EXTENSION)).parent_path(), ec);
     fs::create_directories(fs::path(IconPath(PageConfig->UniqueId, COPY_EXTENSION)).parent_path(), ec);
     Paint::ReadBack(*BackLayerController->RenderTex(), *tmpTexture2D);
-    // The writer owns what it encodes: the page is copied, the icon made afresh.
+    // The writer owns what it encodes: a copy of the page, which it resamples into the icon.
     auto page = std::make_shared<Texture2D>(tmpTexture2D->Width(), tmpTexture2D->Height());
     page->LoadRawTextureData(tmpTexture2D->GetRawTextureData());
-    auto icon = std::make_shared<Texture2D>(PreviewIconWidth, PreviewIconHeight);
-    ResampleInto(*tmpTexture2D, *icon);
-    tmpTextureIcon2D = icon;
     // A copy left by an older run would only be read when the new one is missing: it goes once
     // the new one is written.
     const std::string& id = PageConfig->UniqueId;
-    PageCopyWriter::Write({{page, CopyPath(id, COPY_EXTENSION)}, {icon, IconPath(id, COPY_EXTENSION)}},
+    PageCopyWriter::Write({{page, CopyPath(id, COPY_EXTENSION)},
+                           {page, IconPath(id, COPY_EXTENSION), PreviewIconWidth, PreviewIconHeight}},
                           {CopyPath(id, OLD_COPY_EXTENSION), IconPath(id, OLD_COPY_EXTENSION)}, id);
     return true;
 }

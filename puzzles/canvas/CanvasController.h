@@ -175,7 +175,7 @@ private:
     bool m_doSaveFile = false;
     bool m_isInitialized = false;
     std::unique_ptr<Canvas::RegionColor> m_regionColor;
-    std::shared_ptr<Platform::Texture2D> tmpTexture2D, tmpTextureIcon2D;
+    std::shared_ptr<Platform::Texture2D> tmpTexture2D;
     int oldWIdth = -1, oldHeight = -1;
     std::string m_pageConfigPath;
     std::shared_ptr<Puzzles::PaintingDripPool> m_dripPool;

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/log/Log.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/TextureIO.h"
 #include "platform/serial/Gzip.h"
 
@@ -21,7 +22,13 @@ namespace {
 // Encodes and writes the files, then removes the stale ones; the first error, or empty.
 std::string WriteFiles(const std::vector<PageCopyWriter::File>& files, const std::vector<std::string>& stale) {
     for (const auto& f : files) {
-        std::vector<std::uint8_t> png = Platform::TextureIO::EncodeToPNG(*f.image);
+        std::shared_ptr<const Platform::Texture2D> image = f.image;
+        if (f.width > 0 && f.height > 0 && (f.width != image->Width() || f.height != image->Height())) {
+            auto resized = std::make_shared<Platform::Texture2D>(f.width, f.height);
+            Platform::ResampleInto(*image, *resized);
+            image = std::move(resized);
+        }
+        std::vector<std::uint8_t> png = Platform::TextureIO::EncodeToPNG(*image);
         std::string error;
         if (png.empty()) return f.path + ": the image could not be encoded";
         if (!Platform::Gzip::WriteFileAtomic(f.path, png, error)) return error;
