@@ -46,27 +46,21 @@ struct BilinearAxis {
     bool valid = false;  // false for a coordinate that is not finite (the sample is clear)
 };
 
-inline BilinearAxis BilinearX(const Texture2D& tex, float u) {
+// Along x (the texture's width) or y (its height).
+inline BilinearAxis BilinearAlong(const Texture2D& tex, float coord, bool alongX) {
     BilinearAxis c;
-    if (!std::isfinite(u)) return c;
-    float f = u * tex.Width() - 0.5f;
+    if (!std::isfinite(coord)) return c;
+    float f = coord * (alongX ? tex.Width() : tex.Height()) - 0.5f;
     float f0 = std::floor(f);
     c.t = f - f0;
     int i = static_cast<int>(f0);
-    c.a = tex.WrapX(i), c.b = tex.WrapX(i + 1), c.valid = true;
+    c.a = alongX ? tex.WrapX(i) : tex.WrapY(i);
+    c.b = alongX ? tex.WrapX(i + 1) : tex.WrapY(i + 1);
+    c.valid = true;
     return c;
 }
-
-inline BilinearAxis BilinearY(const Texture2D& tex, float v) {
-    BilinearAxis c;
-    if (!std::isfinite(v)) return c;
-    float f = v * tex.Height() - 0.5f;
-    float f0 = std::floor(f);
-    c.t = f - f0;
-    int i = static_cast<int>(f0);
-    c.a = tex.WrapY(i), c.b = tex.WrapY(i + 1), c.valid = true;
-    return c;
-}
+inline BilinearAxis BilinearX(const Texture2D& tex, float u) { return BilinearAlong(tex, u, true); }
+inline BilinearAxis BilinearY(const Texture2D& tex, float v) { return BilinearAlong(tex, v, false); }
 
 // The bilinear blend of four texels, in GetPixelBilinear's order of operations.
 inline Color Bilinear(Color c00, Color c10, Color c01, Color c11, float tx, float ty) {

@@ -70,7 +70,7 @@ TEST_F(RasterTest, TypedSourcesDrawWhatThePlainSamplerDraws) {
         {"scaled up", {-4, 1, 41, 29}, {0, 0, 1, 1}, Color::White()},
         {"scaled down", {5, 3, 13, 7}, {0, 0, 1, 1}, Color::White()},
         {"flipped", {30, 20, -24, -16}, {0, 0, 1, 1}, Color::White()},
-        {"part of the texture, clipped", {-10, -6, 60, 40}, {0.25f, 0.1f, 0.5f, 0.7f}, Color(0.9f, 0.9f, 1, 1)},
+        {"a piece of the texture, clipped", {-10, -6, 60, 40}, {0.25f, 0.1f, 0.5f, 0.7f}, Color(0.9f, 0.9f, 1, 1)},
     };
     for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear})
         for (TextureWrapMode wrap : {TextureWrapMode::Repeat, TextureWrapMode::Clamp})
