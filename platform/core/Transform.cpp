@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
@@ -125,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self->m_scene = nullptr;
     }
     m_parent = parent;
+    TouchHierarchy();
     if (parent) {
         parent->m_children.push_back(this);
     } else {
