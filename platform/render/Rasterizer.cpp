@@ -644,7 +644,7 @@ void DrawGraphic(Graphic& g, Texture2D& target, Rect clipAll, const PixelMap& ma
 
 std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Canvas::Enabled())
+    for (Canvas* c : Canvas::EnabledCanvases())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     return out;
 }
@@ -734,7 +734,7 @@ void CameraRenderer::Render(Camera& camera, Texture2D* screen) {
         if (PixelMap map = CanvasMap(*c, &camera)) canvases.emplace_back(c, std::move(map));
     }
     std::vector<DrawItem> items;
-    for (SpriteRenderer* s : SpriteRenderer::Enabled())
+    for (SpriteRenderer* s : SpriteRenderer::EnabledRenderers())
         if (s->IsActiveAndEnabled() && s->GetSprite() && InMask(camera.cullingMask, s->Owner()))
             items.push_back({DrawOrderOf(*s), s, nullptr, nullptr});
     if (!canvases.empty())

@@ -87,7 +87,7 @@ void Canvas::FitToScreen() {
 
 Canvas::~Canvas() { EnabledList<Canvas>::Remove(this); }
 
-const std::vector<Canvas*>& Canvas::Enabled() { return EnabledList<Canvas>::Items(); }
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return EnabledList<Canvas>::Items(); }
 
 void Canvas::OnEnable() {
     UIBehaviour::OnEnable();

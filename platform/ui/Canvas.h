@@ -25,7 +25,7 @@ class Canvas : public UIBehaviour {
 public:
     ~Canvas() override;
     // The enabled canvases, in the order they were enabled (nested ones too).
-    static const std::vector<Canvas*>& Enabled();
+    static const std::vector<Canvas*>& EnabledCanvases();
 
     RenderMode GetRenderMode() const { return renderMode; }
     bool IsRootCanvas() const;

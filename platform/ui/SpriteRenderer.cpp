@@ -11,7 +11,7 @@ namespace Platform {
 
 SpriteRenderer::~SpriteRenderer() { EnabledList<SpriteRenderer>::Remove(this); }
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::Enabled() { return EnabledList<SpriteRenderer>::Items(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::EnabledRenderers() { return EnabledList<SpriteRenderer>::Items(); }
 
 void SpriteRenderer::OnEnable() {
     Behaviour::OnEnable();

@@ -14,7 +14,7 @@ class SpriteRenderer : public Behaviour {
 public:
     ~SpriteRenderer() override;
     // The enabled sprite renderers, in the order they were enabled.
-    static const std::vector<SpriteRenderer*>& Enabled();
+    static const std::vector<SpriteRenderer*>& EnabledRenderers();
 
     std::shared_ptr<Sprite> GetSprite() const;
     void SetSprite(std::shared_ptr<Sprite> s) {
