@@ -1,6 +1,7 @@
 #include "app/Player.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,8 @@ public:
     // The progress as the save file on disk holds it now (read afresh, not from memory).
     static std::string SaveOnDisk() {
         using namespace GameFlow;
+        // What the frame has changed so far, as its end would write it.
+        Platform::KeyValueStore::WritePendingStores();
         const std::string path =
             (fs::path(Platform::Application::PersistentDataPath()) / Platform::KeyValueStore::FILE_NAME).string();
         std::error_code ec;
@@ -425,8 +428,13 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     }
     const long everyFrames =
         m_options.CaptureEvery > 0 ? std::max(1L, std::lround(m_options.CaptureEvery * m_options.Fps)) : 0;
+    // The slowest frame of the run: its cost on this machine and the game time it ended at.
+    double slowestMs = 0, slowestAt = 0;
     for (long i = 0; i < frames && !Platform::Engine::IsQuitting(); ++i) {
+        const auto before = std::chrono::steady_clock::now();
         Platform::Engine::Step(dt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        if (ms > slowestMs) slowestMs = ms, slowestAt = Platform::Time::GameTime();
         ++m_frames;
         watch.Poll();
         if (everyFrames && m_frames % everyFrames == 0) {
@@ -476,6 +484,9 @@ int Player::Run(std::ostream& out, std::ostream& err) {
     for (const auto& line : m_report) out << line << "\n";
     // What the stand-ins for the analytics service and the achievement back end received.
     for (const auto& line : Online::OnlineReportLines()) out << line << "\n";
+    char slowest[96];
+    std::snprintf(slowest, sizeof slowest, "slowest frame: %.2f ms at %.2f s game time\n", slowestMs, slowestAt);
+    out << slowest;
     Platform::Engine::Quit();
     return code;
 }

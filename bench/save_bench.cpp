@@ -5,10 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/io/Base64.h"
 #include "framework/io/RecordJson.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reset.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/KeyValueStore.h"
 #include "storydata/save/SaveRecords.h"
@@ -129,8 +133,47 @@ void BM_PlainParseManyKeys(benchmark::State& state) {
 
 }  // namespace
 
+// Arg keys set one after another within one frame (as a story step's records and flags are),
+// against one durable write of the same bytes: the frame's sets are written once, at its end.
+void BM_SetKeysInOneFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const fs::path dir = Folder();
+    const std::string path = (dir / KeyValueStore::FILE_NAME).string();
+    // Phase hooks stay for the run: one hook runs whatever the next frame is given.
+    static std::function<void()> inFrame;
+    static const bool hooked = [] {
+        Platform::Engine::AddPhaseHook(Platform::FramePhase::Update, [] {
+            if (inFrame) std::exchange(inFrame, nullptr)();
+        });
+        return true;
+    }();
+    (void)hooked;
+    double setNs = 0, writeNs = 0;
+    for (auto _ : state) {
+        Platform::Reset();
+        KeyValueStore store(path, WORD);
+        store.Data();  // opened before the frame
+        inFrame = [&] {
+            for (int i = 0; i < n; ++i) store.SetInt("Key" + std::to_string(i), i);
+        };
+        const auto t0 = std::chrono::steady_clock::now();
+        Platform::Engine::Step(1.0f / 60);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::string error;
+        Platform::AtomicFile::Write(path, KeyValueStore::Encode(store.Data(), WORD), &error);
+        const auto t2 = std::chrono::steady_clock::now();
+        setNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        writeNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["ms_frame"] = setNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["ms_one_write"] = writeNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = writeNs > 0 ? setNs / writeNs : 0;
+    fs::remove_all(dir);
+}
+
 BENCHMARK(BM_FullSave);
 BENCHMARK(BM_PlainWrite);
 BENCHMARK(BM_EncodeOnly);
+BENCHMARK(BM_SetKeysInOneFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadManyKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseManyKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "Compare.h"
 #include "framework/view/AutoWrapText.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Screen.h"
+#include "platform/font/Font.h"
+#include "platform/render/Rasterizer.h"
 #include "platform/text/Utf16.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -89,6 +94,53 @@ void BM_AutoWrapLayout(benchmark::State& state) {
 }
 
 }  // namespace
+
+// Drawing a line of 40 glyphs through a canvas, against blending the same cached glyph
+// bitmaps into the target with integer arithmetic; per glyph.
+void BM_DrawTextGlyphs(benchmark::State& state) {
+    using namespace Platform;
+    Reset();
+    Screen::SetResolution(1024, 64);
+    SceneObject* co = SceneObject::Create("canvas");
+    auto* canvas = co->AddComponent<Canvas>();
+    canvas->FitToScreen();
+    SceneObject* to = SceneObject::Create("text");
+    RectTransform* rt = RectTransform::Ensure(to);
+    rt->SetParent(RectTransform::Ensure(co), false);
+    rt->SetSizeDelta({1024, 64});
+    rt->SetLocalPosition({});
+    auto* text = to->AddComponent<Text>();
+    auto font = Font::Default();
+    text->SetFont(font);
+    text->fontSize = 24;
+    text->SetColor(Color::Black());
+    const std::string line = "The baker opens his shop at dawn, early";
+    text->SetText(line);
+    Texture2D target(1024, 64);
+    std::vector<const GlyphBitmap*> glyphs;
+    for (char c : line)
+        if (c != ' ') glyphs.push_back(&font->Render(static_cast<char32_t>(c), 24));
+    std::vector<uint8_t> plain(std::size_t(1024) * 64 * 4, 255);
+    BenchSupport::Compare(
+        state, 20, [&] { CameraRenderer::DrawCanvas(*canvas, target, Rect{0, 0, 1024, 64}, nullptr); },
+        [&] {
+            int x = 0;
+            for (const GlyphBitmap* g : glyphs) {
+                for (int y = 0; y < g->height && y < 64; ++y)
+                    for (int i = 0; i < g->width && x + i < 1024; ++i) {
+                        const unsigned a = g->coverage[std::size_t(y) * g->width + i];
+                        uint8_t* p = &plain[(std::size_t(y) * 1024 + x + i) * 4];
+                        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((p[k] * (255 - a) + 127) / 255);
+                        p[3] = static_cast<uint8_t>(a + (p[3] * (255 - a) + 127) / 255);
+                    }
+                x += g->width + 1;
+            }
+            benchmark::DoNotOptimize(plain.data());
+        });
+    state.counters["glyphs"] = static_cast<double>(glyphs.size());
+    Reset();
+}
+BENCHMARK(BM_DrawTextGlyphs)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordList)->Unit(benchmark::kMillisecond);

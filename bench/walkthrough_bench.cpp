@@ -1,10 +1,14 @@
 // The demo walkthrough as `tovasi play --script content/demo/Scripts/walkthrough.txt` plays it:
-// start-up, title menu, the story, back to the menu; frames stepped per second of wall time.
+// start-up, title menu, the story, back to the menu; frames stepped per second of wall time, and
+// the slowest frame of the runs (the player's own figure) against a 60 fps frame's budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "app/Player.h"
 #include "platform/core/Reset.h"
@@ -15,7 +19,7 @@ void BM_Walkthrough(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / "tovasi-walkthrough-bench";
     long frames = 0;
-    double seconds = 0;
+    double seconds = 0, slowestMs = 0;
     for (auto _ : state) {
         fs::remove_all(data);
         Tovasi::App::PlayerOptions options;
@@ -32,9 +36,15 @@ void BM_Walkthrough(benchmark::State& state) {
             break;
         }
         frames += player.FramesStepped();
+        const std::string report = out.str();
+        const std::string mark = "slowest frame: ";
+        if (auto at = report.rfind(mark); at != std::string::npos)
+            slowestMs = std::max(slowestMs, std::atof(report.c_str() + at + mark.size()));
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frames_per_s"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
+    state.counters["slowest_frame_ms"] = slowestMs;
+    state.counters["frame_budget_ms"] = 1000.0 / 60;
     fs::remove_all(data);
     Platform::Reset();
 }

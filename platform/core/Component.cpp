@@ -2,6 +2,7 @@
 
 #include "platform/core/ComponentTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/routines/Routine.h"
@@ -34,6 +35,7 @@ void Component::DestroyNow() {
         m_owner->RemoveComponent(this);
     } else {
         MarkDead();
+        TouchHierarchy();
     }
 }
 

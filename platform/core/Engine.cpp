@@ -41,7 +41,7 @@ EngineState& E() {
     return *s;
 }
 
-constexpr size_t PHASE_COUNT = static_cast<size_t>(FramePhase::Destroy) + 1;
+constexpr size_t PHASE_COUNT = static_cast<size_t>(FramePhase::Finish) + 1;
 
 // Shared so that a hook running while another is added is never moved under itself.
 using PhaseHookList = std::vector<std::shared_ptr<const std::function<void()>>>;
@@ -180,6 +180,7 @@ void Engine::Step(float unscaledDelta) {
         e.framesSinceCompact = 0;
     }
     e.inFrame = false;
+    RunHooks(FramePhase::Finish);
 }
 
 void Engine::StepFrames(int frames, float unscaledDelta) {

@@ -25,6 +25,9 @@ enum class FramePhase {
     Render,
     EndOfFrame,
     Destroy,
+    // After the frame has ended (Engine::InFrame is false): work gathered over the frame is
+    // finished here, such as the save store's one write of the frame's changes.
+    Finish,
 };
 
 // The frame loop.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/routines/Routine.h"
@@ -18,9 +19,17 @@ SceneObject::SceneObject(std::string name) {
     t->m_awake = true;
     m_transform = t.get();
     m_components.push_back(std::move(t));
+    TouchHierarchy();
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { TouchHierarchy(); }
+
+namespace {
+std::uint64_t g_hierarchyVersion = 0;  // main thread only, as the hierarchy is
+}  // namespace
+
+std::uint64_t HierarchyVersion() { return g_hierarchyVersion; }
+void TouchHierarchy() { ++g_hierarchyVersion; }
 
 SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     std::unique_ptr<SceneObject> obj(new SceneObject(std::move(name)));
@@ -34,6 +43,7 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, bool runHooks) {
     if (!component) return nullptr;
+    TouchHierarchy();
     Component* raw = component.get();
     raw->m_owner = this;
     if (auto* t = dynamic_cast<Transform*>(raw)) {
@@ -156,6 +166,7 @@ void SceneObject::RemoveComponent(Component* c) {
     }
     std::unique_ptr<Component> dying = std::move(*it);
     m_components.erase(it);
+    TouchHierarchy();
     dying.reset();
 }
 
@@ -201,8 +212,8 @@ void SceneObject::DestroyNow() {
     if (!IsAlive()) return;
     // Detach the root of the destroyed tree, then release every object of it.
     if (Transform* p = m_transform->Parent()) {
-        auto& s = p->m_children;
-        if (auto it = std::find(s.begin(), s.end(), m_transform); it != s.end()) s.erase(it);
+        p->m_children.Remove(m_transform);
+        TouchHierarchy();
         m_transform->m_parent = nullptr;
     } else if (m_scene) {
         m_scene->RemoveRoot(this);
@@ -213,6 +224,7 @@ void SceneObject::DestroyNow() {
         if (SceneObject* o = r.Get()) {
             o->MarkDead();
             for (auto& c : o->m_components) c->MarkDead();
+            TouchHierarchy();
             owned.push_back(Engine::ReleaseSceneObject(o));
         }
     owned.clear();
@@ -252,6 +264,7 @@ SceneObject* SceneObject::CreateDetached(std::string name) {
 
 void SceneObject::LinkChild(SceneObject* child) {
     child->m_transform->m_parent = m_transform;
+    TouchHierarchy();
     m_transform->m_children.push_back(child->m_transform);
 }
 

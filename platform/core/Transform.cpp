@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
@@ -18,6 +19,31 @@ void Transform::operator delete(void* p) { ::operator delete(p); }
 
 Transform* Transform::CopyAt(void* storage) const { return ::new (storage) Transform(*this); }
 
+void ChildList::Remove(const Transform* t) {
+    if (empty()) return;
+    if (front() == t) {
+        m_items[m_head++] = nullptr;
+        // The taken slots are dropped once they are most of the list, so each costs once.
+        if (m_head == m_items.size()) {
+            m_items.clear();
+            m_head = 0;
+        } else if (m_head >= 32 && m_head * 2 >= m_items.size()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+            m_head = 0;
+        }
+        return;
+    }
+    if (back() == t) {
+        m_items.pop_back();
+        return;
+    }
+    if (auto it = std::find(begin(), end(), t); it != end()) m_items.erase(it);
+}
+
+void ChildList::Insert(std::size_t index, Transform* t) {
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(m_head + std::min(index, size())), t);
+}
+
 Transform* Transform::RebuildInPlace(Transform* old, Transform& model) {
     // `model` holds old's identity while old is torn down, so old's handles never read as dead.
     old->SwapIdentity(model);
@@ -26,7 +52,7 @@ Transform* Transform::RebuildInPlace(Transform* old, Transform& model) {
     Vector3 position = old->m_localPosition, scale = old->m_localScale;
     Quaternion rotation = old->m_localRotation;
     Transform* parent = old->m_parent;
-    std::vector<Transform*> children = std::move(old->m_children);
+    ChildList children = std::move(old->m_children);
     void* storage = old;
     old->~Transform();
     Transform* t = model.CopyAt(storage);
@@ -94,13 +120,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     OnBeforeParentChange();
 
     if (m_parent) {
-        auto& siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent->m_children.Remove(this);
     } else if (self->m_scene) {
         self->m_scene->RemoveRoot(self);
         self->m_scene = nullptr;
     }
     m_parent = parent;
+    TouchHierarchy();
     if (parent) {
         parent->m_children.push_back(this);
     } else {
@@ -139,7 +165,9 @@ int Transform::GetSiblingIndex() const {
     }
     SceneObject* self = Owner();
     if (self && self->m_scene) {
+        // A root knows its slot, which is its place once the list has no holes.
         auto& r = self->m_scene->GetRootGameObjects();
+        if (self->m_rootIndex < r.size() && r[self->m_rootIndex] == self) return static_cast<int>(self->m_rootIndex);
         return static_cast<int>(std::find(r.begin(), r.end(), self) - r.begin());
     }
     return 0;
@@ -149,9 +177,9 @@ void Transform::SetSiblingIndex(int index) {
     SceneObject* self = Owner();
     if (m_parent) {
         auto& s = m_parent->m_children;
-        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+        s.Remove(this);
         index = std::clamp(index, 0, static_cast<int>(s.size()));
-        s.insert(s.begin() + index, this);
+        s.Insert(static_cast<std::size_t>(index), this);
     } else if (self && self->m_scene) {
         Scene* scene = self->m_scene;
         scene->RemoveRoot(self);
@@ -187,7 +215,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-    auto children = m_children;
+    std::vector<Transform*> children = m_children;
     for (Transform* c : children) c->SetParent(nullptr, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,36 @@
 namespace Platform {
 
 enum class Space { World = 0, Self = 1 };
+
+class Transform;
+
+// A transform's children, in order. Taking away the first or the last child costs the same
+// however many siblings there are, so the children of one parent destroyed in order (or in
+// reverse) cost the same each.
+class ChildList {
+public:
+    using const_iterator = std::vector<Transform*>::const_iterator;
+    const_iterator begin() const { return m_items.begin() + static_cast<std::ptrdiff_t>(m_head); }
+    const_iterator end() const { return m_items.end(); }
+    std::reverse_iterator<const_iterator> rbegin() const { return std::make_reverse_iterator(end()); }
+    std::reverse_iterator<const_iterator> rend() const { return std::make_reverse_iterator(begin()); }
+    std::size_t size() const { return m_items.size() - m_head; }
+    bool empty() const { return size() == 0; }
+    Transform* operator[](std::size_t i) const { return m_items[m_head + i]; }
+    Transform* front() const { return m_items[m_head]; }
+    Transform* back() const { return m_items.back(); }
+    operator std::vector<Transform*>() const { return {begin(), end()}; }
+
+    void push_back(Transform* t) { m_items.push_back(t); }
+    // Takes `t` out, keeping the order of the rest.
+    void Remove(const Transform* t);
+    // Puts `t` at `index` (at most size()).
+    void Insert(std::size_t index, Transform* t);
+
+private:
+    std::vector<Transform*> m_items;
+    std::size_t m_head = 0;  // slots before it are children already taken away
+};
 
 // Placement of a scene object: local position, rotation and scale relative to the parent,
 // and the ordered list of children.
@@ -65,7 +96,7 @@ public:
     Transform* Root() const;
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return m_children; }
+    const ChildList& Children() const { return m_children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -105,7 +136,7 @@ private:
     Quaternion m_localRotation{};
     Vector3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    ChildList m_children;
 };
 
 }  // namespace Platform

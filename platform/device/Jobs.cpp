@@ -71,13 +71,16 @@ public:
     }
     int Workers() const { return static_cast<int>(m_threads.size()); }
 
+    // A job of one batch has nothing to share: no worker is woken for it, and it runs on the
+    // thread that completes it (at the latest the end of the frame).
     void Push(const std::shared_ptr<JobState>& job) {
+        const bool share = job->batches > 1;
         {
             std::lock_guard<std::mutex> lock(m_m);
-            m_jobs.push_back(job);
+            if (share) m_jobs.push_back(job);
             m_pending.push_back(job);
         }
-        m_cv.notify_all();
+        if (share) m_cv.notify_all();
     }
 
     // A job record that nothing else holds any more, made ready for a new job, or a new one.
@@ -171,6 +174,11 @@ JobHandle Jobs::Schedule(int count, int batch, std::function<void(int)> fn) {
 }
 
 void Jobs::ParallelFor(int count, int batch, const std::function<void(int)>& fn) {
+    if (count <= std::max(1, batch)) {
+        // One batch: run here, with no job record and no worker woken.
+        for (int i = 0; i < count; ++i) fn(i);
+        return;
+    }
     Schedule(count, batch, fn).Complete();
 }
 

@@ -26,9 +26,11 @@ private:
 // the result is then the same whatever the number of workers. Every job still running at
 // the end of a frame is completed there, so jobs always finish within the frame.
 struct Jobs {
-    // Runs fn(i) for i in [0, count) in batches of `batch` elements on the workers.
+    // Runs fn(i) for i in [0, count) in batches of `batch` elements on the workers. A job of one
+    // batch wakes no worker: it runs on the thread that completes it (at the latest, the end of
+    // the frame).
     static JobHandle Schedule(int count, int batch, std::function<void(int)> fn);
-    // Schedule and Complete in one.
+    // Schedule and Complete in one; a job of one batch runs in the call.
     static void ParallelFor(int count, int batch, const std::function<void(int)>& fn);
     static void CompleteAll();
     static int WorkerCount();

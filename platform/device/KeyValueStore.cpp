@@ -13,6 +13,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/core/Engine.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/Files.h"
 #include "platform/log/Log.h"
@@ -280,7 +281,7 @@ void KeyValueStore::Put(Items<V>& items, Index& index, const std::string& key, c
         items.emplace_back(key, value);
         index.emplace(key, items.size() - 1);
     }
-    Save();
+    Changed();
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
@@ -335,7 +336,7 @@ void KeyValueStore::DeleteKey(const std::string& key) {
     erase(m_content.FloatData);
     erase(m_content.BoolData);
     RebuildIndexes();
-    Save();
+    Changed();
 }
 
 const KeyValueStore::Content& KeyValueStore::Data() {
@@ -343,8 +344,50 @@ const KeyValueStore::Content& KeyValueStore::Data() {
     return m_content;
 }
 
+namespace {
+
+// The stores whose changes wait for the end of the frame (main thread only).
+std::vector<KeyValueStore*>& PendingStores() {
+    static std::vector<KeyValueStore*> stores;
+    static bool hooked = [] {
+        Engine::AddPhaseHook(FramePhase::Finish, [] { KeyValueStore::WritePendingStores(); });
+        return true;
+    }();
+    (void)hooked;
+    return stores;
+}
+
+}  // namespace
+
+KeyValueStore::~KeyValueStore() {
+    if (!m_pending) return;
+    std::erase(PendingStores(), this);
+    Save();
+}
+
+void KeyValueStore::WritePendingStores() {
+    std::vector<KeyValueStore*> stores;
+    stores.swap(PendingStores());
+    for (KeyValueStore* s : stores)
+        if (s->m_pending) s->Save();
+}
+
+void KeyValueStore::Changed() {
+    if (!Engine::InFrame()) {
+        Save();
+        return;
+    }
+    if (m_pending) return;
+    m_pending = true;
+    PendingStores().push_back(this);
+}
+
 bool KeyValueStore::Save() {
     EnsureLoaded();  // never write before the file has been read: that would replace it
+    if (m_pending) {
+        m_pending = false;
+        std::erase(PendingStores(), this);
+    }
     if (m_inMemoryOnly) return false;
     std::string error;
     if (AtomicFile::Write(m_path, Encode(m_content, m_codeword), &error)) return true;

@@ -11,7 +11,9 @@
 namespace Platform {
 
 // The game's key/value save store: text, integer, float and bool values under text keys, kept
-// in one scrambled JSON text file that is rewritten whole (atomically) after every change.
+// in one scrambled JSON text file that is rewritten whole (atomically) after changes. Changes
+// made outside a frame are written at once; the changes made during a frame are written once,
+// when the frame ends (FramePhase::Finish), so a run killed later loses nothing a frame finished.
 //
 // File content, before scrambling: one compact JSON object with exactly the members
 // "StringData", "IntData", "FloatData" and "BoolData", in that order; each an array of
@@ -44,6 +46,10 @@ public:
 
     // `path` is the save file; `codeword` the scrambling word (see CODEWORD_LENGTH).
     KeyValueStore(std::string path, std::string codeword);
+    // Writes what a frame still holds.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     void SetString(const std::string& key, const std::string& value);
     void SetInt(const std::string& key, int value);
@@ -55,12 +61,16 @@ public:
     bool GetBool(const std::string& key, bool defaultValue = false);
     // Whether any list holds the key (searched text, integer, float, bool).
     bool HasKey(const std::string& key);
-    // Removes the key from every list, then writes the file.
+    // Removes the key from every list, then writes the file (at the frame's end during a frame).
     void DeleteKey(const std::string& key);
     // Writes the whole content to the file; false (logged) when the disk refuses it, the
     // content then stays in memory and the old file stays whole. Always false while the store
     // keeps to memory (see InMemoryOnly).
     bool Save();
+    // Whether changes wait for the end of the frame to be written.
+    bool WritePending() const { return m_pending; }
+    // Writes every store's waiting changes (what the end of each frame does).
+    static void WritePendingStores();
 
     const Content& Data();
     const std::string& Path() const { return m_path; }
@@ -93,6 +103,8 @@ private:
     void EnsureLoaded();
     void RebuildIndexes();
     void KeepToMemory(const std::string& why);
+    // After a change: written now outside a frame, else once at the end of the frame.
+    void Changed();
     template <class V>
     void Put(Items<V>& items, Index& index, const std::string& key, const V& value);
 
@@ -109,6 +121,7 @@ private:
     std::string m_copiedAside;
     bool m_copyTried = false;
     bool m_inMemoryOnly = false;
+    bool m_pending = false;
 };
 
 }  // namespace Platform

@@ -56,7 +56,7 @@ void DrawTextLines(const Text& text, Texture2D& target, Rect clip, Color tint,
                 // Each glyph is its box, inset a little so neighbours stay apart.
                 Rect box = Rect::MinMaxRect(pen + adv * 0.1f, baseTop - size * 0.95f, pen + adv * 0.9f,
                                             baseTop - size * 0.15f);
-                Raster::DrawQuad(target, toPixels(box), clip, tint, [](float, float) { return Color::White(); });
+                Raster::DrawQuad(target, toPixels(box), clip, tint, Raster::SolidSource{Color::White()});
                 pen += adv;
                 continue;
             }
@@ -71,12 +71,7 @@ void DrawTextLines(const Text& text, Texture2D& target, Rect clip, Color tint,
                 float yTop = std::round(origin.y) + static_cast<float>(g.top);
                 Rect box{x0, yTop - static_cast<float>(g.height), static_cast<float>(g.width),
                          static_cast<float>(g.height)};
-                const GlyphBitmap* bm = &g;
-                Raster::DrawQuad(target, box, clip, tint, [bm](float su, float sv) {
-                    int x = std::clamp(static_cast<int>(su * bm->width), 0, bm->width - 1);
-                    int y = std::clamp(static_cast<int>((1 - sv) * bm->height), 0, bm->height - 1);
-                    return Color{1, 1, 1, bm->coverage[static_cast<size_t>(y) * bm->width + x] / 255.0f};
-                });
+                Raster::DrawQuad(target, box, clip, tint, Raster::CoverageSource{g.coverage.data(), g.width, g.height});
             }
             pen += adv;
         }

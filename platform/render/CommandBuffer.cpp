@@ -51,7 +51,7 @@ void CommandBuffer::Execute(Texture2D& cameraTarget) const {
                 const Texture2D* src = PixelsOf(c.src.get());
                 if (!src) break;
                 Raster::DrawQuad(*current, c.rect, Raster::FullClip(*current), c.color,
-                                 [src](float u, float v) { return src->GetPixelBilinear(u, v); });
+                                 Raster::TextureSource{src, {0, 0, 1, 1}, true});
                 current->IncrementUpdateCount();
                 break;
             }

@@ -25,6 +25,29 @@ void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const Sampler
 // Source-over of one colour onto another.
 Color Blend(Color dst, Color src);
 
+// What the rasteriser samples most, known by type so the inner loop needs no call per pixel and
+// works out per column and per row what does not change along them. Each gives the very colours
+// the matching plain sampler would.
+// One colour throughout.
+struct SolidSource {
+    Color color;
+};
+// A texture's uv rectangle: point sampled for point-filtered textures, else bilinear
+// (`Texture2D::GetPixelBilinear`); white when there is no texture.
+struct TextureSource {
+    const Texture2D* texture = nullptr;
+    Rect uv{0, 0, 1, 1};
+    bool alwaysBilinear = false;  // bilinear whatever the texture's filter mode
+};
+// An 8-bit coverage mask (top row first) as the alpha of white, nearest texel.
+struct CoverageSource {
+    const uint8_t* coverage = nullptr;
+    int width = 0, height = 0;
+};
+void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const SolidSource& source);
+void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const TextureSource& source);
+void DrawQuad(Texture2D& target, Rect rect, Rect clip, Color tint, const CoverageSource& source);
+
 }  // namespace Raster
 
 // Draws cameras that have a target texture in the frame's render pass: clear, command buffers

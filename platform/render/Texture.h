@@ -121,6 +121,9 @@ public:
     Color GetPixel(int x, int y) const;
     // Writes are ignored outside the texture.
     void SetPixel(int x, int y, Color c);
+    // A column or row index brought inside the texture by the wrap mode, as GetPixel does.
+    int WrapX(int x) const { return WrapCoord(x, m_width); }
+    int WrapY(int y) const { return WrapCoord(y, m_height); }
     // Bilinear sample at uv in [0, 1]; texel centres at (i + 0.5) / width.
     Color GetPixelBilinear(float u, float v) const;
 

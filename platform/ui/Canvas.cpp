@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "platform/core/EnabledList.h"
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
@@ -95,9 +101,19 @@ void Canvas::FitToScreen() {
     if (!(rt->Rotation() == Quaternion::Identity())) rt->SetRotation(Quaternion::Identity());
 }
 
+Canvas::~Canvas() { EnabledList<Canvas>::Remove(this); }
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return EnabledList<Canvas>::Items(); }
+
 void Canvas::OnEnable() {
     UIBehaviour::OnEnable();
+    EnabledList<Canvas>::Add(this);
     FitToScreen();
+}
+
+void Canvas::OnDisable() {
+    UIBehaviour::OnDisable();
+    EnabledList<Canvas>::Remove(this);
 }
 
 float CanvasScaler::ComputeScale(float sw, float sh) const {
@@ -169,15 +185,37 @@ bool CanvasGroup::EffectiveInteractable(const SceneObject* obj) {
     return true;
 }
 
+namespace {
+
+// The groups on an object and above it, nearest first, each with the number of its object
+// (0 for the object itself): kept until the hierarchy changes, as every hit test asks.
+const std::vector<std::pair<CanvasGroup*, int>>& GroupsAbove(const SceneObject* obj) {
+    static std::unordered_map<const SceneObject*, std::vector<std::pair<CanvasGroup*, int>>> known;
+    static std::uint64_t knownAt = 0;
+    if (knownAt != HierarchyVersion()) {
+        known.clear();
+        knownAt = HierarchyVersion();
+    }
+    auto [it, added] = known.try_emplace(obj);
+    if (added) {
+        int level = 0;
+        for (const SceneObject* o = obj; o; o = o->Parent(), ++level)
+            for (auto* g : o->GetComponents<CanvasGroup>()) it->second.emplace_back(g, level);
+    }
+    return it->second;
+}
+
+}  // namespace
+
 bool CanvasGroup::EffectiveBlocksRaycasts(const SceneObject* obj) {
-    for (const SceneObject* o = obj; o; o = o->Parent()) {
-        bool stop = false;
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            if (!g->blocksRaycasts) return false;
-            if (g->ignoreParentGroups) stop = true;
-        }
-        if (stop) break;
+    // Group by group, an object's own first; a group that ignores its parents' ends the walk
+    // once its object's groups are all seen.
+    int stopAfter = -1;
+    for (const auto& [g, level] : GroupsAbove(obj)) {
+        if (stopAfter >= 0 && level > stopAfter) break;
+        if (!g->Enabled()) continue;
+        if (!g->blocksRaycasts) return false;
+        if (g->ignoreParentGroups) stopAfter = level;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
@@ -22,6 +23,10 @@ PLATFORM_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 // or 2 x distance x tan(fov / 2)). Draw and hit order: see DrawOrder.h.
 class Canvas : public UIBehaviour {
 public:
+    ~Canvas() override;
+    // The enabled canvases, in the order they were enabled (nested ones too).
+    static const std::vector<Canvas*>& EnabledCanvases();
+
     RenderMode GetRenderMode() const { return renderMode; }
     bool IsRootCanvas() const;
     Canvas* RootCanvas() const;
@@ -57,6 +62,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void FitToCamera(const Camera& camera);

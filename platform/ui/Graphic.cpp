@@ -1,7 +1,10 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
+#include "platform/core/HierarchyVersion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/serial/Register.h"
 #include "platform/ui/Canvas.h"
@@ -44,9 +47,19 @@ std::vector<Graphic*> Graphic::AllGraphics() {
 float Graphic::EffectiveAlpha() const { return m_color.a * (Owner() ? CanvasGroup::EffectiveAlpha(Owner()) : 1.0f); }
 
 Canvas* Graphic::GetCanvas() const {
-    for (SceneObject* o = Owner(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c;
-    return nullptr;
+    // Drawing and every hit test ask this of every graphic, each frame: the answer is kept until
+    // the hierarchy changes.
+    static std::unordered_map<const Graphic*, Canvas*> known;
+    static std::uint64_t knownAt = 0;
+    if (knownAt != HierarchyVersion()) {
+        known.clear();
+        knownAt = HierarchyVersion();
+    }
+    if (auto it = known.find(this); it != known.end()) return it->second;
+    Canvas* found = nullptr;
+    for (SceneObject* o = Owner(); o && !found; o = o->Parent()) found = o->GetComponent<Canvas>();
+    known.emplace(this, found);
+    return found;
 }
 
 Rect Graphic::ScreenRect() const {

@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/EnabledList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/serial/Register.h"
 
 namespace Platform {
+
+SpriteRenderer::~SpriteRenderer() { EnabledList<SpriteRenderer>::Remove(this); }
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::EnabledRenderers() { return EnabledList<SpriteRenderer>::Items(); }
+
+void SpriteRenderer::OnEnable() {
+    Behaviour::OnEnable();
+    EnabledList<SpriteRenderer>::Add(this);
+}
+
+void SpriteRenderer::OnDisable() {
+    Behaviour::OnDisable();
+    EnabledList<SpriteRenderer>::Remove(this);
+}
 
 std::shared_ptr<Sprite> SpriteRenderer::GetSprite() const {
     if (!m_sprite && !m_spritePath.empty()) m_sprite = Resources::Load<Sprite>(m_spritePath);

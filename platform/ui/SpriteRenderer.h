@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
@@ -11,6 +12,10 @@ namespace Platform {
 // Draws a sprite in the scene (not on a canvas): colour tint, flips, sorting.
 class SpriteRenderer : public Behaviour {
 public:
+    ~SpriteRenderer() override;
+    // The enabled sprite renderers, in the order they were enabled.
+    static const std::vector<SpriteRenderer*>& EnabledRenderers();
+
     std::shared_ptr<Sprite> GetSprite() const;
     void SetSprite(std::shared_ptr<Sprite> s) {
         m_sprite = std::move(s);
@@ -41,6 +46,10 @@ public:
             v("m_Material", m_material);
         }
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     mutable std::shared_ptr<Sprite> m_sprite;

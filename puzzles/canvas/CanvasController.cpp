@@ -16,6 +16,7 @@
 #include "platform/serial/Register.h"
 #include "puzzles/canvas/BackLayerController.h"
 #include "puzzles/canvas/CanvasCameraController.h"
+#include "puzzles/canvas/PageCopyWriter.h"
 #include "puzzles/paint/PaintingDripPool.h"
 #include "storydata/save/DeviceCacher.h"
 
@@ -368,22 +369,21 @@ bool CanvasController::WritePageCopy() {
     fs::create_directories(fs::path(CopyPath(PageConfig->UniqueId, COPY_EXTENSION)).parent_path(), ec);
     fs::create_directories(fs::path(IconPath(PageConfig->UniqueId, COPY_EXTENSION)).parent_path(), ec);
     Paint::ReadBack(*BackLayerController->RenderTex(), *tmpTexture2D);
-    if (!tmpTextureIcon2D) tmpTextureIcon2D = std::make_shared<Texture2D>(PreviewIconWidth, PreviewIconHeight);
-    ResampleInto(*tmpTexture2D, *tmpTextureIcon2D);
-    const bool ok = TextureIO::SavePNG(*tmpTexture2D, CopyPath(PageConfig->UniqueId, COPY_EXTENSION)) &&
-                    TextureIO::SavePNG(*tmpTextureIcon2D, IconPath(PageConfig->UniqueId, COPY_EXTENSION));
-    if (!ok) {
-        Log::Error("Canvas: the copy of page " + PageConfig->UniqueId + " could not be written");
-        return false;
-    }
-    // A copy left by an older run would only be read when the new one is missing: drop it.
-    fs::remove(CopyPath(PageConfig->UniqueId, OLD_COPY_EXTENSION), ec);
-    fs::remove(IconPath(PageConfig->UniqueId, OLD_COPY_EXTENSION), ec);
+    // The writer owns what it encodes: a copy of the page, which it resamples into the icon.
+    auto page = std::make_shared<Texture2D>(tmpTexture2D->Width(), tmpTexture2D->Height());
+    page->LoadRawTextureData(tmpTexture2D->GetRawTextureData());
+    // A copy left by an older run would only be read when the new one is missing: it goes once
+    // the new one is written.
+    const std::string& id = PageConfig->UniqueId;
+    PageCopyWriter::Write({{page, CopyPath(id, COPY_EXTENSION)},
+                           {page, IconPath(id, COPY_EXTENSION), PreviewIconWidth, PreviewIconHeight}},
+                          {CopyPath(id, OLD_COPY_EXTENSION), IconPath(id, OLD_COPY_EXTENSION)}, id);
     return true;
 }
 
 bool CanvasController::LoadPageCopy() {
     if (!PageConfig || !BackLayerController || !IsPlainFileName(PageConfig->UniqueId)) return false;
+    PageCopyWriter::WaitForWrites();  // a copy still being written is read whole
     std::shared_ptr<Texture2D> loaded;
     for (const char* ext : {COPY_EXTENSION, OLD_COPY_EXTENSION}) {
         const std::string path = CopyPath(PageConfig->UniqueId, ext);
@@ -401,6 +401,7 @@ bool CanvasController::LoadPageCopy() {
 }
 
 void CanvasController::ClearPageCopies() {
+    PageCopyWriter::WaitForWrites();  // nothing written after the copies are removed
     for (const char* folder : {SAVES_FOLDER, ICONS_FOLDER}) {
         const fs::path dir = fs::path(DataFolder()) / folder;
         std::error_code ec;

@@ -135,7 +135,7 @@ public:
     static std::string IconPath(const std::string& uniqueId, const char* extension);
     // Writes the back layer and its icon at the end of the frame.
     void SaveToDisk();
-    // Writes them now; false (logged) when it cannot.
+    // Hands them to the page copy writer now (see PageCopyWriter); false when the page is not saved.
     bool WritePageCopy();
     // Reads the page's copy into the back layer; false when there is none readable.
     bool LoadPageCopy();
@@ -175,7 +175,7 @@ private:
     bool m_doSaveFile = false;
     bool m_isInitialized = false;
     std::unique_ptr<Canvas::RegionColor> m_regionColor;
-    std::shared_ptr<Platform::Texture2D> tmpTexture2D, tmpTextureIcon2D;
+    std::shared_ptr<Platform::Texture2D> tmpTexture2D;
     int oldWIdth = -1, oldHeight = -1;
     std::string m_pageConfigPath;
     std::shared_ptr<Puzzles::PaintingDripPool> m_dripPool;

@@ -78,21 +78,19 @@ public:
     static void Set(const std::string& key, const T& record) {
         T copy = record;
         if constexpr (requires { copy.OnBeforeSerialize(); }) copy.OnBeforeSerialize();
+        // The store writes the file at once, or (during a frame) once when the frame ends, so a
+        // run that ends abruptly resumes from the last finished frame.
         Store().SetString(key, Orvane::Base64::Encode(Orvane::RecordJson::ToJson(copy)));
-        // Every write reaches the disk at once, so a run that ends abruptly resumes from it.
-        Store().Save();
     }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void SetBool(const std::string& key, bool flag) {
         Store().SetInt(key, flag ? 1 : 0);
-        Store().Save();
     }
     static bool GetBool(const std::string& key, bool defaultValue) {
         return Store().GetInt(key, defaultValue ? 1 : 0) > 0;
     }
     static void SetInt(const std::string& key, int number) {
         Store().SetInt(key, number);
-        Store().Save();
     }
     static int GetInt(const std::string& key) { return Store().GetInt(key, 0); }
 

@@ -144,6 +144,46 @@ TEST_F(ObjectsTest, ChildrenAreOrderedAndSiblingIndexMoves) {
     EXPECT_EQ(names(), "CA");
 }
 
+// Children taken away from the front, the back and the middle (as destroying them in order,
+// in reverse or at random does) leave the rest in order, with their places and moves right.
+TEST_F(ObjectsTest, ChildListKeepsOrderThroughRemovalsAtEitherEnd) {
+    Transform* root = SceneObject::Create("Root")->GetTransform();
+    std::vector<Transform*> kids;
+    std::string expected;
+    for (int i = 0; i < 80; ++i) {
+        kids.push_back(SceneObject::Create(std::string(1, char(' ' + 1 + i)))->GetTransform());
+        kids.back()->SetParent(root);
+        expected += kids.back()->Owner()->Name();
+    }
+    auto names = [&] {
+        std::string s;
+        for (Transform* t : root->Children()) s += t->Owner()->Name();
+        return s;
+    };
+    auto drop = [&](int i) {
+        expected.erase(expected.find(kids[i]->Owner()->Name()), 1);
+        Object::DestroyImmediate(kids[i]->Owner());
+    };
+    for (int i = 0; i < 50; ++i) drop(i);  // from the front, past the point the list is compacted
+    drop(79);                               // the back
+    drop(60);                               // the middle
+    for (int i = 50; i < 54; ++i) Object::Destroy(kids[i]->Owner());
+    Frame();  // deferred, in one frame
+    expected.erase(0, 4);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(root->ChildCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(root->GetChild(0), kids[54]);
+    EXPECT_EQ(kids[61]->GetSiblingIndex(), 6);
+    kids[78]->SetAsFirstSibling();
+    kids[54]->SetAsLastSibling();
+    kids[56]->SetParent(nullptr);
+    EXPECT_EQ(root->GetChild(0), kids[78]);
+    EXPECT_EQ(root->GetChild(1), kids[55]);
+    EXPECT_EQ(root->Children().back(), kids[54]);
+    const std::vector<Transform*> copy = root->Children();
+    EXPECT_EQ(copy.size(), root->Children().size());
+}
+
 TEST_F(ObjectsTest, RootListKeepsOrderThroughRemovalsAndMoves) {
     Scene* scene = SceneManager::GetActiveScene();
     std::vector<SceneObject*> roots;

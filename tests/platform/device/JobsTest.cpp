@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -46,6 +47,27 @@ TEST_F(JobsTest, ScheduledJobFinishesByTheEndOfTheFrameAndErrorsReachItsOwner) {
     EXPECT_THROW(bad.Complete(), std::runtime_error);
     EXPECT_NO_THROW(bad.Complete());
     EXPECT_NO_THROW(Jobs::Schedule(0, 1, [](int) {}).Complete());
+}
+
+// A job of one batch has nothing to share: it runs on the thread that completes it (at the
+// latest the end of the frame), and ParallelFor of one batch runs it in the call.
+TEST_F(JobsTest, AJobOfOneBatchRunsOnTheCompletingThread) {
+    Jobs::SetWorkerCount(3);
+    const std::thread::id self = std::this_thread::get_id();
+    std::vector<std::thread::id> ran(8);
+    Jobs::ParallelFor(8, 8, [&](int i) { ran[i] = std::this_thread::get_id(); });
+    for (const auto& id : ran) EXPECT_EQ(id, self);
+
+    std::vector<std::thread::id> scheduled(4);
+    Platform::JobHandle h = Jobs::Schedule(4, 16, [&](int i) { scheduled[i] = std::this_thread::get_id(); });
+    EXPECT_FALSE(h.IsCompleted());  // no worker took it
+    Platform::Engine::Step(1.0f / 60);
+    EXPECT_TRUE(h.IsCompleted());
+    for (const auto& id : scheduled) EXPECT_EQ(id, self);
+
+    EXPECT_THROW(Jobs::ParallelFor(3, 4, [](int i) {
+        if (i == 1) throw std::runtime_error("element 1");
+    }), std::runtime_error);
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
+#include "platform/core/SceneObject.h"
 #include "platform/device/Application.h"
 #include "platform/device/AtomicFile.h"
 #include "platform/device/KeyValueStore.h"
@@ -140,6 +144,60 @@ TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFileWhole) {
 
 // A writer killed at random moments while saving: every next start reads a whole store that
 // holds everything written before the interrupted write.
+// Runs the work it is given in its next Update.
+class FrameWork : public Platform::Behaviour {
+public:
+    std::function<void()> work;
+
+protected:
+    void Update() override {
+        if (work) std::exchange(work, nullptr)();
+    }
+};
+
+TEST_F(SaveStoreTest, ChangesOfAFrameAreWrittenOnceWhenItEndsAndOthersAtOnce) {
+    Platform::Reset();
+    auto* runner = Platform::SceneObject::Create("runner")->AddComponent<FrameWork>();
+    Platform::Engine::Step(0.016f);  // started
+    KeyValueStore store(File(), WORD);
+    store.SetInt("outside", 1);  // outside a frame: on disk at once
+    EXPECT_NE(Unscrambled().find("outside"), std::string::npos);
+    EXPECT_FALSE(store.WritePending());
+
+    std::string onDiskInFrame;
+    runner->work = [&] {
+        for (int i = 0; i < 50; ++i) store.SetInt("k" + std::to_string(i), i);
+        store.DeleteKey("outside");
+        store.SetString("text", "t");
+        onDiskInFrame = Unscrambled();
+        EXPECT_TRUE(store.WritePending());
+    };
+    Platform::Engine::Step(0.016f);
+    EXPECT_EQ(onDiskInFrame.find("k0"), std::string::npos);  // nothing written mid-frame
+    EXPECT_NE(onDiskInFrame.find("outside"), std::string::npos);
+    EXPECT_FALSE(store.WritePending());
+    KeyValueStore reread(File(), WORD);
+    EXPECT_EQ(reread.Data(), store.Data());  // the frame's end wrote all of it
+    EXPECT_EQ(reread.GetInt("k49"), 49);
+    EXPECT_FALSE(reread.HasKey("outside"));
+
+    // A store closed with changes still waiting writes them; an explicit save writes at once.
+    runner->work = [&] {
+        {
+            KeyValueStore closing(File(), WORD);
+            closing.SetInt("closing", 2);
+        }
+        EXPECT_NE(Unscrambled().find("closing"), std::string::npos);
+        store.SetInt("saved", 3);
+        EXPECT_TRUE(store.Save());
+        EXPECT_FALSE(store.WritePending());
+        onDiskInFrame = Unscrambled();
+    };
+    Platform::Engine::Step(0.016f);
+    EXPECT_NE(onDiskInFrame.find("saved"), std::string::npos);
+    EXPECT_EQ(KeyValueStore(File(), WORD).GetInt("saved"), 3);
+}
+
 TEST_F(SaveStoreTest, WriterKilledMidSaveNeverLeavesABrokenStore) {
     std::mt19937 rng(20261227);
     int known = 0;  // records the last start found

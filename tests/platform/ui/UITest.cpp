@@ -111,6 +111,34 @@ TEST_F(UITest, CanvasGroupsCombineUpToAnIgnoringGroup) {
     EXPECT_EQ(clicks, 1);
 }
 
+// What a graphic finds above it (its canvas, the groups that block hits) follows every change
+// of the hierarchy: a canvas or group added or destroyed, a parent changed.
+TEST_F(UITest, CanvasAndGroupsAboveAGraphicFollowTheHierarchy) {
+    RectTransform* a = Node("a", nullptr, {10, 10});
+    RectTransform* b = Node("b", a, {10, 10});
+    RectTransform* c = Node("c", b, {10, 10});
+    auto* outer = a->Owner()->AddComponent<Canvas>();
+    auto* img = c->Owner()->AddComponent<Image>();
+    EXPECT_EQ(img->GetCanvas(), outer);
+    EXPECT_TRUE(CanvasGroup::EffectiveBlocksRaycasts(c->Owner()));
+    auto* inner = b->Owner()->AddComponent<Canvas>();
+    EXPECT_EQ(img->GetCanvas(), inner);
+    auto* group = b->Owner()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_FALSE(CanvasGroup::EffectiveBlocksRaycasts(c->Owner()));
+    c->SetParent(a);
+    EXPECT_EQ(img->GetCanvas(), outer);
+    EXPECT_TRUE(CanvasGroup::EffectiveBlocksRaycasts(c->Owner()));
+    c->SetParent(b);
+    Object::DestroyImmediate(inner);
+    Object::DestroyImmediate(group);
+    EXPECT_EQ(img->GetCanvas(), outer);
+    EXPECT_TRUE(CanvasGroup::EffectiveBlocksRaycasts(c->Owner()));
+    Object::DestroyImmediate(a->Owner());
+    RectTransform* d = Node("d", nullptr, {10, 10});
+    EXPECT_EQ(d->Owner()->AddComponent<Image>()->GetCanvas(), nullptr);
+}
+
 TEST_F(UITest, OverlayCanvasMapsToScreenAndOrdersGraphics) {
     SceneObject* co = SceneObject::Create("canvas");
     auto* canvas = co->AddComponent<Canvas>();

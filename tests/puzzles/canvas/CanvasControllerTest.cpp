@@ -268,6 +268,35 @@ TEST_F(CanvasTest, PageCopyKeepsAlphaAcrossVisitsAndANewGameClearsIt) {
     EXPECT_FALSE(fs::exists(m_dir / "Saves" / "Other.png"));
 }
 
+// A large page is written while the game goes on; reading it again, or clearing the copies,
+// waits for the write, so the copy read back is whole and none comes back after a clear.
+TEST_F(CanvasTest, ALargePageCopyIsWrittenAsideAndReadOnlyOnceWhole) {
+    Tovasi::GameFlow::DeviceCacher::Init(true);
+    Build(320, 320, "LargePage");
+    MouseDown(ScreenAt(160, 160));
+    MouseUp(ScreenAt(160, 160));
+    Engine::Step(0.016f);  // snapshot
+    Engine::Step(0.016f);  // handed to the writer at the end of that frame
+    canvas->SetActivePageConfig(page);
+    EXPECT_EQ(Color32(Layer().GetPixel(160, 160)), Color32(255, 0, 0, 255));
+    const fs::path copy = m_dir / "Saves" / "LargePage.png";
+    auto saved = TextureIO::LoadFile(copy.string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Width(), 320);
+    EXPECT_EQ(Color32(saved->GetPixel(160, 160)), Color32(255, 0, 0, 255));
+    EXPECT_EQ(Color32(saved->GetPixel(0, 0)).a, 0);
+    auto icon = TextureIO::LoadFile((m_dir / "icons" / "LargePage.png").string());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Width(), canvas->PreviewIconWidth);
+
+    MouseDown(ScreenAt(40, 40));
+    MouseUp(ScreenAt(40, 40));
+    Engine::StepFrames(2, 0.016f);
+    CanvasController::ClearPageCopies();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_dir / "icons" / "LargePage.png"));
+}
+
 TEST_F(CanvasTest, AnOldJpegCopyIsReadWhenNoPngIsThere) {
     fs::create_directories(m_dir / "Saves");
     Texture2D old(32, 32, TextureFormat::RGB24);
