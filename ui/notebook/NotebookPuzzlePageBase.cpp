@@ -1,6 +1,8 @@
 #include "ui/notebook/NotebookPuzzlePageBase.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/serial/Register.h"
+#include "platform/ui/Graphic.h"
 #include "storydata/events/DomainEvents.h"
 
 namespace Tovasi::UI {
@@ -17,6 +19,21 @@ void NotebookPuzzlePageBase::RemoveEventListener() {
     if (!m_listening) return;
     m_listening = false;
     DomainEvents::Unregister(DomainListener<GameFlow::ActionEvent>(this, &NotebookPuzzlePageBase::HandleAction));
+}
+
+void NotebookPuzzlePageBase::ShowOS(const std::string& key) {
+    if (!key.empty()) DomainEvents::Raise(GameFlow::ActionEvent(GameFlow::ActionType::OS_Lower, key));
+}
+
+void NotebookPuzzlePageBase::ShowColorfulImages(bool show) {
+    for (const auto& image : m_colorfulImages)
+        if (Platform::Image* i = image.Get()) i->Owner()->SetActive(show);
+}
+
+void NotebookPuzzlePageBase::DelayInvoke(float seconds, std::function<void()> fn) {
+    Invoke([fn = std::move(fn)] {
+        if (fn) fn();
+    }, seconds);
 }
 
 }  // namespace Tovasi::UI
