@@ -38,6 +38,7 @@
 #include "storydata/settings/SettingManager.h"
 #include "ui/menu/MenuHandler.h"
 #include "ui/notebook/NotebookManager.h"
+#include "ui/notebook/NotebookPuzzlePageBase.h"
 #include "ui/root/UIManager.h"
 
 namespace Tovasi::GameFlow {
@@ -202,6 +203,10 @@ void Main::InstallHooks() {
     };
     UI::MenuHandler::Driver.RateMe = [] {
         if (auto* main = Driver()) main->ShowReview();
+    };
+    UI::NotebookPuzzlePageBase::IsPassPuzzle = [](const std::string& key) {
+        auto* puzzles = Puzzles::PuzzleManager::I();
+        return puzzles && puzzles->IsPassPuzzle(key);
     };
     UI::BackHandler::PuzzleLockQuery = [] {
         auto* puzzles = Puzzles::PuzzleManager::I();
