@@ -229,16 +229,17 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         });
         Result second = Play(player);
         Watcher() = nullptr;
-        EXPECT_GT(chapter2Frames, 0);
+        // A save made in chapter 3 continues there.
+        if (shot.position.rfind("chapter 3 ", 0) != 0) EXPECT_GT(chapter2Frames, 0);
         // (The notebook takes the replayed items a few frames after the game is entered.)
         if (shot.position.rfind("chapter 2 ", 0) == 0) EXPECT_GT(brushFrames, chapter2Frames * 9 / 10);
         ASSERT_TRUE(log);
         EXPECT_FALSE(log->Contains("not set up yet", Platform::LogLevel::Error));
         log.reset();
         EXPECT_EQ(second.code, 0) << second.err << second.out;
-        // It entered where the save stood and played the story to its quote and the title menu.
+        // It entered where the save stood and played the story to its last quote and the title menu.
         EXPECT_EQ(second.out.find("story: ChapterTitle_Start Ch1"), std::string::npos) << second.out;
-        const size_t quote = second.out.find("story: Quote_End Quote/Ch2/Street");
+        const size_t quote = second.out.find("story: Quote_End Quote/Ch3/Kitchen");
         ASSERT_NE(quote, std::string::npos) << second.out;
         EXPECT_NE(second.out.find("menu: PressToStart", quote), std::string::npos) << second.out;
     }

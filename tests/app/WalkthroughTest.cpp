@@ -72,7 +72,7 @@ protected:
 
 const std::string WALKTHROUGH = Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt";
 
-// The whole demo story from a new game: both chapters with every kind of step, the save after
+// The whole demo story from a new game: the three chapters with every kind of step, the save after
 // chapter 1, the ending and the title menu again.
 TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
     Result first = Play(WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS);
@@ -112,6 +112,19 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: SetAchievement Achievement/FirstPuzzle",
                             "story: Quote_Start Quote/Ch2/Street",
                             "story: Quote_End Quote/Ch2/Street",
+                            "story: ChapterTitle_Start Ch3",
+                            "chapter: Ch3 | save on disk: Ingame chapter 3 step 1 (0 passed), passed chapter Ch2",
+                            "story: Cinema_Start Ch3_Studio",
+                            "story: Panoramic_Enter_GameFlow Room",
+                            "story: Puzzle_Start Studio/Repair",
+                            "story: OS_Lower Ch3_OS_RepairWrong",
+                            "story: OS_Lower Ch3_OS_RepairRight",
+                            "story: Puzzle_End Studio/Repair",
+                            "story: Puzzle_Start Kitchen/Stove",
+                            "story: OS_Lower Ch3_OS_KitchenRight",
+                            "story: Puzzle_PassAndFlow Kitchen/Stove",
+                            "story: Quote_Start Quote/Ch3/Kitchen",
+                            "story: Quote_End Quote/Ch3/Kitchen",
                             "menu: PressToStart",
                         },
                         missing))
