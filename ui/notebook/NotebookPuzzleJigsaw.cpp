@@ -76,6 +76,8 @@ void JigsawItemHandler::Init(const std::vector<JigsawItemHandler*>& all, Platfor
     if (Transform* mine = m_endPos.Get())
         for (JigsawItemHandler* o : all)
             if (o && o != this && o->m_endPos) m_offsets[o] = o->m_endPos->InverseTransformPoint(mine->Position());
+    // A loose piece overlaps through its own body's composite.
+    if (Platform::PolygonCollider2D* poly = m_collider.Get()) poly->usedByComposite = true;
     if (!GetComponent<Platform::Rigidbody2D>()) Reset();
     if (Platform::SceneObject* copy = m_copy.Get()) copy->SetActive(false);
 }

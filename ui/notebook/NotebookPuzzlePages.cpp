@@ -31,6 +31,11 @@ Platform::SceneObject* ObjectOf(const Platform::Component* c) { return c ? c->Ow
 void HideAppear(Platform::Animator* fx) {
     if (fx) fx->Owner()->SetActive(false);
 }
+void PlayAppear(Platform::Animator* fx) {
+    if (!fx) return;
+    fx->Owner()->SetActive(true);
+    fx->SetTrigger("Play");
+}
 }  // namespace
 
 // ---- memory page ----
@@ -133,10 +138,7 @@ void NotebookMemoryPage::Display(MemoryState state) {
 }
 
 void NotebookMemoryPage::PlayFXAppear() {
-    if (Platform::Animator* fx = m_fxAppear.Get()) {
-        fx->Owner()->SetActive(true);
-        fx->SetTrigger("Play");
-    }
+    PlayAppear(m_fxAppear.Get());
     if (NotebookPuzzleJigsawBase* jigsaw = m_puzzle.Get()) jigsaw->Hidden({});
 }
 
@@ -261,12 +263,7 @@ void NotebookFamiliarPaintingPage::Display(MemoryState state) {
     }
 }
 
-void NotebookFamiliarPaintingPage::PlayFXAppear() {
-    if (Platform::Animator* fx = m_fxAppear.Get()) {
-        fx->Owner()->SetActive(true);
-        fx->SetTrigger("Play");
-    }
-}
+void NotebookFamiliarPaintingPage::PlayFXAppear() { PlayAppear(m_fxAppear.Get()); }
 
 void NotebookFamiliarPaintingPage::TriggerFXAppearEnd() {
     ShowOS(OS_FXEnd);
