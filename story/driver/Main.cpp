@@ -204,6 +204,9 @@ void Main::InstallHooks() {
     UI::MenuHandler::Driver.RateMe = [] {
         if (auto* main = Driver()) main->ShowReview();
     };
+    UI::DebugGameFlowUI::StartGame = [] {
+        if (auto* main = Driver()) main->TriggerDebugGameStart();
+    };
     UI::NotebookPuzzlePageBase::IsPassPuzzle = [](const std::string& key) {
         auto* puzzles = Puzzles::PuzzleManager::I();
         return puzzles && puzzles->IsPassPuzzle(key);
