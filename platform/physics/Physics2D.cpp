@@ -259,6 +259,7 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
 }
 
 void BoxCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     out.isCircle = false;
     out.points.resize(4);
@@ -268,6 +269,7 @@ void BoxCollider2D::WorldShape(Shape2D& out) const {
 }
 
 void CircleCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     Vector3 s = t->LossyScale();
     out.isCircle = true;
@@ -277,6 +279,7 @@ void CircleCollider2D::WorldShape(Shape2D& out) const {
 }
 
 void PolygonCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     out.isCircle = false;
     out.points.resize(points.size());

@@ -4,6 +4,7 @@
 #include "platform/serial/Register.h"
 #include "platform/ui/Graphic.h"
 #include "storydata/events/DomainEvents.h"
+#include "ui/notebook/NotebookManager.h"
 
 namespace Tovasi::UI {
 
@@ -28,6 +29,19 @@ void NotebookPuzzlePageBase::ShowOS(const std::string& key) {
 void NotebookPuzzlePageBase::ShowColorfulImages(bool show) {
     for (const auto& image : m_colorfulImages)
         if (Platform::Image* i = image.Get()) i->Owner()->SetActive(show);
+}
+
+void NotebookPuzzlePageBase::ShowStateParts(bool colourful) {
+    if (Platform::SceneObject* trigger = m_trigger.Get())
+        trigger->SetActive(m_state == MemoryState::OS || m_state == MemoryState::GetAllItems);
+    ShowColorfulImages(colourful);
+}
+
+void NotebookPuzzlePageBase::AllItemsHeld(NotebookManager* notebook) {
+    if (IsPassed(m_puzzleKey))
+        Display(MemoryState::Completed);
+    else if (m_isAutoEnterPuzzle && notebook)
+        notebook->TriggerAutoPuzzle(this);
 }
 
 void NotebookPuzzlePageBase::DelayInvoke(float seconds, std::function<void()> fn) {

@@ -16,6 +16,8 @@ class Image;
 
 namespace Tovasi::UI {
 
+class NotebookManager;
+
 // Where a notebook puzzle page stands.
 enum class MemoryState {
     Empty = 0,
@@ -90,6 +92,10 @@ protected:
     // Shows a line at the bottom of the screen; an empty key shows nothing.
     static void ShowOS(const std::string& key);
     void ShowColorfulImages(bool show);
+    // The tap target (active while the puzzle can be asked for) and the coloured picture.
+    void ShowStateParts(bool colourful);
+    // Every piece is held: a passed puzzle shows finished, else it may open by itself.
+    void AllItemsHeld(NotebookManager* notebook);
     void DelayInvoke(float seconds, std::function<void()> fn);
 
     MemoryState m_state = MemoryState::Unknown;

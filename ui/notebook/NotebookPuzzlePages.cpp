@@ -63,9 +63,7 @@ void NotebookMemoryPage::InitPage() {
 void NotebookMemoryPage::Display(MemoryState state) {
     if (state == m_state) return;
     m_state = state;
-    if (Platform::SceneObject* trigger = m_trigger.Get())
-        trigger->SetActive(state == MemoryState::OS || state == MemoryState::GetAllItems);
-    ShowColorfulImages(state == MemoryState::Completed);
+    ShowStateParts(state == MemoryState::Completed);
     NotebookPuzzleJigsawBase* jigsaw = m_puzzle.Get();
     NotebookManager* notebook = Notebook();
     Platform::Ref<NotebookMemoryPage> self(this);
@@ -74,10 +72,7 @@ void NotebookMemoryPage::Display(MemoryState state) {
             if (jigsaw) jigsaw->Hidden({});
             break;
         case MemoryState::GetAllItems:
-            if (IsPassed(m_puzzleKey))
-                Display(MemoryState::Completed);
-            else if (m_isAutoEnterPuzzle && notebook)
-                notebook->TriggerAutoPuzzle(this);
+            AllItemsHeld(notebook);
             break;
         case MemoryState::PuzzleStart: {
             ShowOS(OS_Start);
@@ -210,10 +205,8 @@ void NotebookFamiliarPaintingPage::InitPage() {
 
 void NotebookFamiliarPaintingPage::Display(MemoryState state) {
     m_state = state;  // a repeated state is shown again
-    if (Platform::SceneObject* trigger = m_trigger.Get())
-        trigger->SetActive(state == MemoryState::OS || state == MemoryState::GetAllItems);
-    ShowColorfulImages(state == MemoryState::Completed || state == MemoryState::PuzzleEnd ||
-                       state == MemoryState::PuzzleClose);
+    ShowStateParts(state == MemoryState::Completed || state == MemoryState::PuzzleEnd ||
+                   state == MemoryState::PuzzleClose);
     NotebookPuzzleSortHandler* sort = m_puzzle.Get();
     NotebookManager* notebook = Notebook();
     Platform::Ref<NotebookFamiliarPaintingPage> self(this);
@@ -222,10 +215,7 @@ void NotebookFamiliarPaintingPage::Display(MemoryState state) {
             if (sort) sort->Hidden({});
             break;
         case MemoryState::GetAllItems:
-            if (IsPassed(m_puzzleKey))
-                Display(MemoryState::Completed);
-            else if (m_isAutoEnterPuzzle && notebook)
-                notebook->TriggerAutoPuzzle(this);
+            AllItemsHeld(notebook);
             break;
         case MemoryState::PuzzleStart:
             ShowOS(OS_Start);

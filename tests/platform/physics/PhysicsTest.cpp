@@ -160,4 +160,9 @@ TEST_F(PhysicsTest, CompositeMergesTheBodysPartsAndFollowsBodiesAddedAndRemoved)
     Engine::Step(0.016f);
     EXPECT_EQ(logC->log.back(), "exit B");
     EXPECT_EQ(Physics2D::OverlapPoint({5.2f, 0}), b->GetComponent<CompositeCollider2D>());
+    // A plain collider met after a composite in a query is judged by its own shape alone.
+    auto* far = SceneObject::Create("Far");
+    far->GetTransform()->SetPosition({50, 0, 0});
+    far->AddComponent<BoxCollider2D>();
+    EXPECT_EQ(Physics2D::OverlapPointAll({5.2f, 0}).size(), 1u);
 }
