@@ -14,6 +14,8 @@ namespace Platform {
 PLATFORM_REGISTER_COMPONENT(BoxCollider2D)
 PLATFORM_REGISTER_COMPONENT(CircleCollider2D)
 PLATFORM_REGISTER_COMPONENT(PolygonCollider2D)
+PLATFORM_REGISTER_COMPONENT(CompositeCollider2D)
+PLATFORM_REGISTER_COMPONENT(Rigidbody2D)
 
 namespace {
 
@@ -66,9 +68,16 @@ bool SegmentsIntersect(Vector2 p1, Vector2 p2, Vector2 q1, Vector2 q2) {
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
+// A collider that queries and contacts see: enabled, on a simulated body (or none), and not
+// merged into a composite.
+bool Takes(const Collider2D* c, int mask) { return c->IsStandalone() && InMask(c, mask); }
+
 void Deliver(Collider2D* self, Collider2D* other, int kind) {
     if (!self || !self->Owner()) return;
+    // The collider's object hears its contacts, and so does its body's object when that differs.
     auto comps = self->Owner()->GetComponents<Component>();
+    if (Rigidbody2D* body = self->AttachedRigidbody(); body && body->Owner() != self->Owner())
+        for (Component* c : body->Owner()->GetComponents<Component>()) comps.push_back(c);
     for (Component* c : comps) {
         auto* l = dynamic_cast<ITriggerListener2D*>(c);
         if (!l || !c->IsAlive()) continue;
@@ -87,6 +96,8 @@ void Deliver(Collider2D* self, Collider2D* other, int kind) {
 }  // namespace
 
 bool Shape2D::Contains(Vector2 p) const {
+    if (!parts.empty())
+        return std::any_of(parts.begin(), parts.end(), [&](const Shape2D& s) { return s.Contains(p); });
     if (isCircle) return (p - center).SqrMagnitude() <= radius * radius;
     bool inside = false;
     size_t n = points.size();
@@ -98,6 +109,9 @@ bool Shape2D::Contains(Vector2 p) const {
 }
 
 bool Shape2D::Overlaps(const Shape2D& o) const {
+    if (!parts.empty())
+        return std::any_of(parts.begin(), parts.end(), [&](const Shape2D& s) { return s.Overlaps(o); });
+    if (!o.parts.empty()) return o.Overlaps(*this);
     if (isCircle && o.isCircle) {
         float r = radius + o.radius;
         return (center - o.center).SqrMagnitude() <= r * r;
@@ -121,6 +135,19 @@ bool Shape2D::Overlaps(const Shape2D& o) const {
 }
 
 bool Shape2D::Raycast(const Ray2D& ray, float maxDistance, float& distance, Vector2& normal) const {
+    if (!parts.empty()) {
+        bool any = false;
+        for (const Shape2D& s : parts) {
+            float d = 0;
+            Vector2 n;
+            if (s.Raycast(ray, maxDistance, d, n) && (!any || d < distance)) {
+                distance = d;
+                normal = n;
+                any = true;
+            }
+        }
+        return any;
+    }
     if (Contains(ray.origin)) {
         distance = 0;
         normal = -ray.direction;
@@ -171,6 +198,60 @@ void Collider2D::OnDisable() {
     std::erase(S().colliders, this);
 }
 
+Rigidbody2D* Collider2D::AttachedRigidbody() const {
+    for (Transform* t = GetTransform(); t; t = t->Parent())
+        for (Rigidbody2D* b : t->Owner()->GetComponents<Rigidbody2D>())
+            if (b->IsAlive() && !b->IsDestroyRequested()) return b;
+    return nullptr;
+}
+
+namespace {
+CompositeCollider2D* LiveComposite(const Rigidbody2D* body) {
+    for (CompositeCollider2D* c : body->Owner()->GetComponents<CompositeCollider2D>())
+        if (c->IsAlive() && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+}  // namespace
+
+bool Collider2D::IsStandalone() const {
+    if (!IsActiveAndEnabled() || IsDestroyRequested()) return false;
+    Rigidbody2D* body = AttachedRigidbody();
+    if (body && !body->simulated) return false;
+    if (!usedByComposite || dynamic_cast<const CompositeCollider2D*>(this)) return true;
+    return !(body && LiveComposite(body));
+}
+
+std::vector<Collider2D*> CompositeCollider2D::Parts() const {
+    std::vector<Collider2D*> out;
+    Rigidbody2D* body = AttachedRigidbody();
+    if (!body || body->Owner() != Owner()) return out;  // a composite needs a body of its own
+    std::vector<Transform*> stack{GetTransform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t->Owner()->ActiveInHierarchy()) continue;
+        for (Collider2D* c : t->Owner()->GetComponents<Collider2D>())
+            if (c != this && c->usedByComposite && c->IsActiveAndEnabled() && !c->IsDestroyRequested() &&
+                !dynamic_cast<CompositeCollider2D*>(c) && c->AttachedRigidbody() == body)
+                out.push_back(c);
+        const auto& kids = t->Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+void CompositeCollider2D::WorldShape(Shape2D& out) const {
+    out = Shape2D();
+    for (Collider2D* c : Parts()) {
+        Shape2D part;
+        c->WorldShape(part);
+        if (part.parts.empty())
+            out.parts.push_back(std::move(part));
+        else
+            for (auto& p : part.parts) out.parts.push_back(std::move(p));
+    }
+}
+
 bool Collider2D::OverlapPoint(Vector2 point) const {
     Shape2D s;
     WorldShape(s);
@@ -178,6 +259,7 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
 }
 
 void BoxCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     out.isCircle = false;
     out.points.resize(4);
@@ -187,6 +269,7 @@ void BoxCollider2D::WorldShape(Shape2D& out) const {
 }
 
 void CircleCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     Vector3 s = t->LossyScale();
     out.isCircle = true;
@@ -196,6 +279,7 @@ void CircleCollider2D::WorldShape(Shape2D& out) const {
 }
 
 void PolygonCollider2D::WorldShape(Shape2D& out) const {
+    out.parts.clear();  // the shape may be reused after a composite
     Transform* t = GetTransform();
     out.isCircle = false;
     out.points.resize(points.size());
@@ -206,7 +290,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask
     std::vector<Collider2D*> out;
     Shape2D s;
     for (Collider2D* c : S().colliders) {
-        if (!c->IsActiveAndEnabled() || !InMask(c, layerMask)) continue;
+        if (!Takes(c, layerMask)) continue;
         c->WorldShape(s);
         if (s.Contains(point)) out.push_back(c);
     }
@@ -216,7 +300,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
     Shape2D s;
     for (Collider2D* c : S().colliders) {
-        if (!c->IsActiveAndEnabled() || !InMask(c, layerMask)) continue;
+        if (!Takes(c, layerMask)) continue;
         c->WorldShape(s);
         if (s.Contains(point)) return c;
     }
@@ -231,7 +315,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius
     probe.radius = radius;
     Shape2D s;
     for (Collider2D* c : S().colliders) {
-        if (!c->IsActiveAndEnabled() || !InMask(c, layerMask)) continue;
+        if (!Takes(c, layerMask)) continue;
         c->WorldShape(s);
         if (s.Overlaps(probe)) out.push_back(c);
     }
@@ -248,7 +332,7 @@ Collider2D* Physics2D::OverlapCollider(const Collider2D* collider, int layerMask
     Shape2D mine, s;
     collider->WorldShape(mine);
     for (Collider2D* c : S().colliders) {
-        if (c == collider || !c->IsActiveAndEnabled() || !InMask(c, layerMask)) continue;
+        if (c == collider || !Takes(c, layerMask)) continue;
         c->WorldShape(s);
         if (s.Overlaps(mine)) return c;
     }
@@ -260,7 +344,7 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     Ray2D ray(origin, direction);
     Shape2D s;
     for (Collider2D* c : S().colliders) {
-        if (!c->IsActiveAndEnabled() || !InMask(c, layerMask)) continue;
+        if (!Takes(c, layerMask)) continue;
         c->WorldShape(s);
         float d = 0;
         Vector2 n;
@@ -280,8 +364,10 @@ void Physics2D::Simulate() {
     auto& st = S();
     for (auto& c : st.contacts) c.seen = false;
     std::vector<Collider2D*> live;
+    std::vector<Rigidbody2D*> bodies;
     for (Collider2D* c : st.colliders)
-        if (c->IsActiveAndEnabled()) live.push_back(c);
+        if (c->IsStandalone()) live.push_back(c);
+    for (Collider2D* c : live) bodies.push_back(c->AttachedRigidbody());
     std::vector<Shape2D> shapes(live.size());
     for (size_t i = 0; i < live.size(); ++i) live[i]->WorldShape(shapes[i]);
 
@@ -292,6 +378,7 @@ void Physics2D::Simulate() {
             Collider2D* b = live[j];
             if (!a->isTrigger && !b->isTrigger) continue;
             if (a->Owner() == b->Owner()) continue;
+            if (bodies[i] && bodies[i] == bodies[j]) continue;  // parts of one body never touch
             if (!shapes[i].Overlaps(shapes[j])) continue;
             auto it = std::find_if(st.contacts.begin(), st.contacts.end(), [&](const Contact& c) {
                 return (c.a.Get() == a && c.b.Get() == b) || (c.a.Get() == b && c.b.Get() == a);

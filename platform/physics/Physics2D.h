@@ -7,10 +7,12 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Ray.h"
+#include "platform/serial/Reflect.h"
 
 namespace Platform {
 
 class Collider2D;
+class Rigidbody2D;
 
 // Components that hear 2D trigger contacts of colliders on their own object.
 class ITriggerListener2D {
@@ -21,12 +23,14 @@ public:
     virtual void OnTriggerExit2D(Collider2D* other) { (void)other; }
 };
 
-// The world shape of a 2D collider: a circle or a polygon in the x-y plane.
+// The world shape of a 2D collider: a circle or a polygon in the x-y plane, or, when `parts`
+// is not empty, the union of those parts (a composite's merged areas).
 struct Shape2D {
     bool isCircle = false;
     Vector2 center;
     float radius = 0;
     std::vector<Vector2> points;  // polygon corners, in order
+    std::vector<Shape2D> parts;
 
     bool Contains(Vector2 p) const;
     bool Overlaps(const Shape2D& other) const;
@@ -47,10 +51,17 @@ class Collider2D : public Behaviour {
 public:
     ~Collider2D() override;
     bool isTrigger = false;
+    // Merged into the composite collider of its body instead of standing alone (it stands alone
+    // while its body has no enabled composite).
+    bool usedByComposite = false;
     Vector2 offset;
     // Fills `out` with the collider's current world shape.
     virtual void WorldShape(Shape2D& out) const = 0;
     bool OverlapPoint(Vector2 point) const;
+    // The nearest live body on this object or above it, or null.
+    Rigidbody2D* AttachedRigidbody() const;
+    // True while this collider takes part on its own (enabled and not merged into a composite).
+    bool IsStandalone() const;
 
 protected:
     void OnEnable() override;
@@ -64,6 +75,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("isTrigger", isTrigger);
+        v("usedByComposite", usedByComposite);
         v("offset", offset);
         v("size", size);
     }
@@ -88,8 +100,49 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("isTrigger", isTrigger);
+        v("usedByComposite", usedByComposite);
         v("offset", offset);
         v("points", points);
+    }
+};
+
+// A 2D body. Colliders on its object and below it belong to it: contacts between colliders of one
+// body are not reported, and a composite collider on it merges the ones marked usedByComposite.
+// Bodies may be added and destroyed at run time; colliders look theirs up each step.
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+PLATFORM_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static)
+
+class Rigidbody2D : public Component {
+public:
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    float gravityScale = 1;
+    // A body that is not simulated takes no part in contacts or queries, nor do its colliders.
+    bool simulated = true;
+    template <class V>
+    void Reflect(V& v) {
+        v("bodyType", bodyType);
+        v("gravityScale", gravityScale);
+        v("simulated", simulated);
+    }
+};
+
+// One area made of the colliders of its body that are marked usedByComposite (on the body's object
+// and below it, up to the next body). Outlines and polygons differ only in how the engine draws
+// them; both overlap as the union of the parts.
+enum class CompositeGeometryType2D { Outlines = 0, Polygons = 1 };
+PLATFORM_ENUM(CompositeGeometryType2D, Outlines, Polygons)
+
+class CompositeCollider2D : public Collider2D {
+public:
+    CompositeGeometryType2D geometryType = CompositeGeometryType2D::Outlines;
+    void WorldShape(Shape2D& out) const override;
+    // The colliders merged into this one, in hierarchy order.
+    std::vector<Collider2D*> Parts() const;
+    template <class V>
+    void Reflect(V& v) {
+        v("isTrigger", isTrigger);
+        v("offset", offset);
+        v("geometryType", geometryType);
     }
 };
 

@@ -39,6 +39,7 @@
 #include "storydata/settings/SettingManager.h"
 #include "ui/menu/MenuHandler.h"
 #include "ui/notebook/NotebookManager.h"
+#include "ui/notebook/NotebookPuzzlePageBase.h"
 #include "ui/root/UIManager.h"
 
 namespace Tovasi::GameFlow {
@@ -203,6 +204,13 @@ void Main::InstallHooks() {
     };
     // The publisher's rating popup (nothing when the run has no rating manager).
     UI::MenuHandler::Driver.RateMe = [] { Strovi::COGService::RateMe(); };
+    UI::DebugGameFlowUI::StartGame = [] {
+        if (auto* main = Driver()) main->TriggerDebugGameStart();
+    };
+    UI::NotebookPuzzlePageBase::IsPassPuzzle = [](const std::string& key) {
+        auto* puzzles = Puzzles::PuzzleManager::I();
+        return puzzles && puzzles->IsPassPuzzle(key);
+    };
     UI::BackHandler::PuzzleLockQuery = [] {
         auto* puzzles = Puzzles::PuzzleManager::I();
         Puzzles::PuzzleBase* active = puzzles ? puzzles->ActivavedPuzzleController() : nullptr;

@@ -131,6 +131,7 @@ void NotebookManager::Init() {
         return self ? self->GetItemSubImage(key) : nullptr;
     };
     PigmentCacher::HasItem = [self](const std::string& key) { return self && self->HasItem(key); };
+    NotebookPuzzlePageBase::HasItem = [self](const std::string& key) { return self && self->HasItem(key); };
 
     GotoPage(1, false);
     SwitchState(NotebookState::Hidden, false);
@@ -142,6 +143,7 @@ void NotebookManager::OnDestroy() {
     if (Inputs::BackController::HasCreated())
         Inputs::BackController::I()->Unregister(Inputs::BackPriority::NotebookOpen);
     PigmentCacher::HasItem = nullptr;
+    NotebookPuzzlePageBase::HasItem = nullptr;
     NotebookItem::SubImageSource = nullptr;
 }
 

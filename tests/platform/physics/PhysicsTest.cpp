@@ -79,3 +79,90 @@ TEST_F(PhysicsTest, TriggersEnterStayExitAndShapes) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit.distance, 2, 1e-4);
 }
+
+namespace {
+struct ContactLog : Behaviour, ITriggerListener2D {
+    std::vector<std::string> log;
+    void OnTriggerEnter2D(Collider2D* o) override { log.push_back("enter " + o->Owner()->Name()); }
+    void OnTriggerStay2D(Collider2D* o) override { log.push_back("stay " + o->Owner()->Name()); }
+    void OnTriggerExit2D(Collider2D* o) override { log.push_back("exit " + o->Owner()->Name()); }
+};
+
+// A draggable piece as the notebook builds it: a kinematic body with a trigger composite that
+// merges the piece's own square polygon.
+SceneObject* Piece(const std::string& name, Vector2 at) {
+    auto* o = SceneObject::Create(name);
+    o->GetTransform()->SetPosition({at.x, at.y, 0});
+    auto* poly = o->AddComponent<PolygonCollider2D>();
+    poly->usedByComposite = true;
+    auto* body = o->AddComponent<Rigidbody2D>();
+    body->bodyType = RigidbodyType2D::Kinematic;
+    body->gravityScale = 0;
+    auto* comp = o->AddComponent<CompositeCollider2D>();
+    comp->isTrigger = true;
+    comp->geometryType = CompositeGeometryType2D::Polygons;
+    return o;
+}
+}  // namespace
+
+TEST_F(PhysicsTest, PolygonAndBoxTriggersReportEnterStayExit) {
+    auto* zone = SceneObject::Create("Zone");
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->size = {2, 2};
+    box->isTrigger = true;
+    auto* log = zone->AddComponent<ContactLog>();
+    auto* tri = SceneObject::Create("Tri");
+    tri->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}, {0, 1}};
+    tri->GetTransform()->SetPosition({0.9f, 0.9f, 0});  // one corner just inside the box
+    Engine::Step(0.016f);
+    Engine::Step(0.016f);
+    tri->GetTransform()->SetPosition({1.1f, 0.9f, 0});  // the corner left the box
+    Engine::Step(0.016f);
+    EXPECT_EQ(log->log, (std::vector<std::string>{"enter Tri", "stay Tri", "exit Tri"}));
+}
+
+TEST_F(PhysicsTest, CompositeMergesTheBodysPartsAndFollowsBodiesAddedAndRemoved) {
+    auto* a = Piece("A", {0, 0});
+    auto* b = Piece("B", {5, 0});
+    auto* c = Piece("C", {1.5f, 0});  // beside B's future place, apart from A
+    auto* logA = a->AddComponent<ContactLog>();
+    Engine::Step(0.016f);
+    EXPECT_TRUE(logA->log.empty());
+    // The merged parts are not colliders of their own: queries and contacts see the composite.
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), a->GetComponent<CompositeCollider2D>());
+
+    // B joins C's group: its body and composite go, it becomes C's child, and its polygon now
+    // widens C's composite, which reaches over A.
+    Object::DestroyImmediate(b->GetComponent<CompositeCollider2D>());
+    Object::DestroyImmediate(b->GetComponent<Rigidbody2D>());
+    b->GetTransform()->SetParent(c->GetTransform());
+    b->GetTransform()->SetPosition({0.6f, 0, 0});
+    EXPECT_EQ(c->GetComponent<CompositeCollider2D>()->Parts().size(), 2u);
+    Engine::Step(0.016f);
+    EXPECT_EQ(logA->log, (std::vector<std::string>{"enter C"}));
+    auto* logC = c->AddComponent<ContactLog>();
+    // C's composite, widened by B's part, keeps touching A.
+    Engine::Step(0.016f);
+    EXPECT_EQ(logC->log, (std::vector<std::string>{"stay A"}));
+
+    // B leaves the group again with a fresh kinematic body and composite of its own.
+    b->GetTransform()->SetParent(nullptr);
+    b->GetTransform()->SetPosition({5, 0, 0});
+    b->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    b->AddComponent<CompositeCollider2D>()->isTrigger = true;
+    c->GetTransform()->SetPosition({5.5f, 0, 0});
+    Engine::Step(0.016f);
+    EXPECT_EQ(logA->log.back(), "exit C");
+    EXPECT_EQ(std::vector<std::string>(logC->log.end() - 2, logC->log.end()),
+              (std::vector<std::string>{"enter B", "exit A"}));
+    // Parts of one body never report each other, and a body that is not simulated takes no part.
+    c->GetComponent<Rigidbody2D>()->simulated = false;
+    Engine::Step(0.016f);
+    EXPECT_EQ(logC->log.back(), "exit B");
+    EXPECT_EQ(Physics2D::OverlapPoint({5.2f, 0}), b->GetComponent<CompositeCollider2D>());
+    // A plain collider met after a composite in a query is judged by its own shape alone.
+    auto* far = SceneObject::Create("Far");
+    far->GetTransform()->SetPosition({50, 0, 0});
+    far->AddComponent<BoxCollider2D>();
+    EXPECT_EQ(Physics2D::OverlapPointAll({5.2f, 0}).size(), 1u);
+}
