@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MechPuzzleSupport.h"
+#include "platform/core/SceneObject.h"
+#include "puzzles/routine/Kitchen.h"
+#include "puzzles/routine/Routines.h"
+
+using namespace Tovasi::Puzzles;
+using PuzzleTest::ActionType;
+
+namespace {
+
+class RoutinePuzzlesTest : public PuzzleTest::MechFixture {};
+
+using R = RoutineState;
+
+// One routine template, one definition per key. The mess is tidied and the action finished as
+// soon as they are entered; the pop-up phase runs on its own delays.
+TEST_F(RoutinePuzzlesTest, EachDefinitionPlaysItsPhasesInOrder) {
+    struct Case {
+        std::string key;
+        std::vector<R> phases;
+        bool pictureAtView;
+    };
+    const Case cases[] = {
+        {"Mech/MAP", {R::Messy, R::Action, R::Popup, R::Complete}, false},
+        {"Mech/AP", {R::Action, R::Popup, R::Complete}, false},
+        {"Mech/MP", {R::Messy, R::Popup, R::Complete}, false},
+        {"Mech/MA", {R::Messy, R::Action, R::Complete}, false},
+        {"Mech/P", {R::Popup, R::Complete}, true},
+        {"Mech/None", {R::Complete}, false},
+        {"Mech/NoDefine", {R::Messy, R::Action, R::Popup, R::Complete}, false},  // logged, every phase
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        auto* coffee = Play<PuzzleDayCoffee>(c.key);
+        ASSERT_NE(coffee, nullptr) << c.key;
+        ASSERT_NE(coffee->PopUp(), nullptr);
+        EXPECT_EQ(coffee->PopUp()->Owner()->GetTransform()->GetChild(0)->Owner()->ActiveSelf(), c.pictureAtView)
+            << c.key;
+        std::vector<R> seen;
+        for (int frame = 0; frame < 200; ++frame) {
+            R state = coffee->State();
+            if (state != R::Init && (seen.empty() || seen.back() != state)) seen.push_back(state);
+            if (state == R::Messy) coffee->ShowMessyCompleteOS();
+            if (state == R::Action) coffee->PopUpStart();
+            if (!coffee->IsStepRegistered()) break;
+            Frames(1);
+        }
+        EXPECT_EQ(seen, c.phases) << c.key;
+        EXPECT_FALSE(coffee->IsStepRegistered());
+        EXPECT_EQ(Lines("Line/Tidy"), c.phases.front() == R::Messy ? 1 : 0);
+        EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1) << c.key;
+    }
+}
+
+TEST_F(RoutinePuzzlesTest, ARoutineOutsideItsTurnStaysInInit) {
+    auto* coffee = dynamic_cast<PuzzleDayCoffee*>(Enter("Mech/MAP"));  // Before
+    Seconds(1);
+    EXPECT_EQ(coffee->State(), R::Init);
+    EXPECT_EQ(coffee->DefaultState(), R::Messy);
+}
+
+TEST_F(RoutinePuzzlesTest, ARoutineDestroyedBeforeItsEndLeavesTheRegistry) {
+    auto* coffee = Play<PuzzleDayCoffee>("Mech/MAP");
+    Frames(2);
+    ASSERT_TRUE(coffee->IsStepRegistered());
+    manager->Unload("Mech/MAP");
+    Frames(3);  // the registry walks on without it
+    EXPECT_EQ(manager->GetPuzzle("Mech/MAP"), nullptr);
+}
+
+TEST_F(RoutinePuzzlesTest, CookingLevelsRoundHalvesToEven) {
+    struct Case {
+        float value;
+        int level;
+    };
+    for (Case c : {Case{0, 0}, {0.25f, 0}, {0.5f, 1}, {0.75f, 2}, {1.25f, 2}, {0.8f, 2}, {1, 2}})
+        EXPECT_EQ(PuzzleDayKitchen::CookedLevel(c.value), c.level) << c.value;
+}
+
+TEST_F(RoutinePuzzlesTest, CookingTimerClimbsInTwoStretchesAndEndsAtItsEndValue) {
+    Platform::SceneObject* obj = Platform::SceneObject::Create("Pan");
+    auto* timer = obj->AddComponent<KitchenTimerTrigger>();
+    auto* follower = Platform::SceneObject::Create("Toast")->AddComponent<KitchenTimerTrigger>();
+    follower->SetRelativeValue(0);  // driven from outside only
+    struct Sample {
+        double at;
+        float value;
+    };
+    double now = 0;
+    for (Sample s : {Sample{1.5, 0.25f}, {3, 0.5f}, {5.5, 0.75f}, {7.9, 0.99f}, {8.05, 1}, {12, 1}}) {
+        Seconds(s.at - now);
+        now = s.at;
+        EXPECT_NEAR(timer->Value, s.value, 0.011) << s.at;
+    }
+    EXPECT_FLOAT_EQ(timer->Value, 1);  // exactly the end value, not the last frame's before it
+    EXPECT_FLOAT_EQ(follower->Value, 0);
+    EXPECT_TRUE(follower->IsRelated());
+}
+
+}  // namespace
