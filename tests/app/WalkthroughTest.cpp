@@ -72,7 +72,7 @@ protected:
 
 const std::string WALKTHROUGH = Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt";
 
-// The whole demo story from a new game: both chapters with every kind of step, the save after
+// The whole demo story from a new game: every chapter with every kind of step, the save after
 // chapter 1, the ending and the title menu again.
 TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
     Result first = Play(WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS);
@@ -112,6 +112,15 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: SetAchievement Achievement/FirstPuzzle",
                             "story: Quote_Start Quote/Ch2/Street",
                             "story: Quote_End Quote/Ch2/Street",
+                            "story: ChapterTitle_Start Ch3",
+                            // ---- chapter 3, the study ----
+                            "story: Puzzle_Start Study/Keypad",
+                            "story: OS_Lower Puzzle/Study/Keypad/Open",
+                            "story: Puzzle_End Study/Keypad",
+                            "story: Puzzle_Start Study/Coffee",
+                            "story: OS_Lower Puzzle/Study/Coffee/End",
+                            "story: Puzzle_End Study/Coffee",
+                            // ---- end of the study ----
                             "menu: PressToStart",
                         },
                         missing))
