@@ -54,6 +54,43 @@ TEST_F(LockPuzzlesTest, MissingCatGridOpensOnlyOnItsAnswer) {
     }
 }
 
+TEST_F(LockPuzzlesTest, PressingEveryButtonSetsTheAchievementWhetherOrNotItOpens) {
+    auto* wrong = Play<PuzzleDayMissingCatLock>("Mech/GridLock");  // the answer is not every button
+    for (auto* item : wrong->Items()) item->Click();
+    EXPECT_TRUE(Achieved("Ach/AllPressed"));
+    EXPECT_FALSE(GettersOn(wrong));
+
+    Fresh();
+    EXPECT_FALSE(Achieved("Ach/AllPressed"));
+    auto* all = Play<PuzzleDayMissingCatLock>("Mech/GridAll");
+    all->Items()[0]->Click();
+    EXPECT_FALSE(Achieved("Ach/AllPressed"));
+    all->Items()[1]->Click();  // one tap both opens and sets it
+    EXPECT_TRUE(GettersOn(all));
+    EXPECT_TRUE(Achieved("Ach/AllPressed"));
+}
+
+TEST_F(LockPuzzlesTest, FadesHoldTheirStartDuringTheDelayAndEndExactlyOnTheirEndValue) {
+    struct Case {
+        float now;
+        LockBtnFadeData data;
+        float alpha;
+    };
+    const Case cases[] = {
+        {10.2f, {10, 0.3f, 0.4f, 0, 1}, 0},     // in the delay
+        {10.5f, {10, 0.3f, 0.4f, 0, 1}, 0.5f},  // half way
+        {11, {10, 0.3f, 0.4f, 1, 0}, 0},        // past the end
+        {10.3f, {10, 0.3f, 0, 0, 1}, 1},        // no length: 0 / 0 counts as done
+        {9, {10, 0.3f, 0, 0, 1}, 0},            // no length, not yet due
+    };
+    for (const Case& c : cases) {
+        float alpha = -1;
+        LockBtnFadeJob job{&c.data, c.now, &alpha};
+        job.Execute(0);
+        EXPECT_NEAR(alpha, c.alpha, 1e-5) << c.now;
+    }
+}
+
 TEST_F(LockPuzzlesTest, MissingCatButtonFadesItsFrontAndIsBlockedMeanwhile) {
     auto* lock = Play<PuzzleDayMissingCatLock>("Mech/GridLock");
     PuzzleDayMissingCatLockItem* b1 = lock->Items()[1];
@@ -184,6 +221,16 @@ TEST_F(LockPuzzlesTest, LightNeedsBothTriggersInAnyOrder) {
         EXPECT_EQ(light->Status(), c.status) << std::string(c.triggers.begin(), c.triggers.end());
         EXPECT_EQ(Sounds("shock"), c.shocks);
     }
+}
+
+TEST_F(LockPuzzlesTest, TheEleventhKnobClickSetsItsAchievementOnce) {
+    auto* light = Play<TurnOnLight>("Mech/Light");
+    for (int i = 0; i < 10; ++i) light->TriggerDoorknob();
+    EXPECT_FALSE(Achieved("Ach/Knob"));
+    light->TriggerDoorknob();
+    EXPECT_TRUE(Achieved("Ach/Knob"));
+    light->TriggerLight();  // the light still completes it
+    EXPECT_EQ(Sounds("shock"), 1);
 }
 
 TEST_F(LockPuzzlesTest, TakingTheKeyItemEndsTheLightPuzzle) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../PuzzleTestSupport.h"
+#include "online/achievements/AchievementManager.h"
 #include "puzzles/drag/PuzzleDragHandler.h"
 
 namespace PuzzleTest {
@@ -14,6 +15,7 @@ public:
     void SetUp() override {
         PuzzleFixture::SetUp();
         Tovasi::Puzzles::PuzzleDragHandler::PlayOneShot = [this](const std::string& key) { sounds.push_back(key); };
+        Tovasi::Achievement::AchievementManager::I()->Init();
     }
     void TearDown() override {
         Tovasi::Puzzles::PuzzleDragHandler::PlayOneShot = nullptr;
@@ -35,7 +37,12 @@ public:
         current.clear();
         sounds.clear();
         recorder.events.clear();
+        Tovasi::Achievement::AchievementManager::I()->Init();
         Frames(1);
+    }
+    static bool Achieved(const std::string& key) {
+        const auto* info = Tovasi::Achievement::AchievementManager::I()->Find(key);
+        return info && info->IsCompleted;
     }
     int Sounds(const std::string& key) const {
         int n = 0;

@@ -115,4 +115,53 @@ TEST_F(MiniGamePuzzlesTest, CleaningOpensGroupsInTurnAndAKeptPuzzleGoesOnWithIts
     EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
 }
 
+TEST_F(MiniGamePuzzlesTest, TheLidOpensFrameByFrameAndAWiggleSetsItsAchievementOnce) {
+    auto* feeding = dynamic_cast<PuzzleFeeding*>(Play<PuzzleFeeding>("Mech/Feeding"));
+    ASSERT_NE(feeding, nullptr);
+    EXPECT_EQ(feeding->State(), FeedingState::ClickCan);
+    auto* lid = feeding->GetComponentInChildren<PuzzleFeedingCover>(true);
+    int ends = 0;
+    lid->EndEvent.AddLambda([&ends] { ++ends; });
+    Platform::PointerEventData e;
+    auto dragTo = [&](float x) {
+        e.position = Platform::Vector2(x, 0);
+        lid->OnDrag(e);
+    };
+    e.position = Platform::Vector2(100, 0);
+    lid->OnPointerDown(e);
+    EXPECT_EQ(lid->Frame(), 1);
+    EXPECT_EQ(Sounds("handle"), 1);
+    struct Step {
+        float x;
+        int frame;
+        float reference;
+        bool achieved;
+    };
+    const Step steps[] = {
+        {120, 1, 100, false},  // 20 px is not enough
+        {125, 2, 125, false},  // right: next frame
+        {100, 1, 100, false},  // left: back a frame (first change of direction)
+        {70, 1, 70, false},    // left on frame 1: no frame, the reference still moves
+        {100, 2, 100, false},  // right (second change)
+        {70, 1, 70, true},     // left (third change): the achievement
+        {100, 2, 100, true},
+    };
+    for (const Step& s : steps) {
+        dragTo(s.x);
+        EXPECT_EQ(lid->Frame(), s.frame) << s.x;
+        EXPECT_FLOAT_EQ(lid->ReferenceX(), s.reference) << s.x;
+        EXPECT_EQ(Achieved("Ach/Wiggle"), s.achieved) << s.x;
+    }
+    dragTo(130);  // the last frame: locked, then the lid comes off
+    EXPECT_EQ(lid->Frame(), 3);
+    dragTo(160);
+    EXPECT_EQ(lid->Frame(), 3);
+    EXPECT_EQ(Sounds("creak"), 6);  // one per frame change
+    Seconds(0.1);
+    EXPECT_EQ(ends, 0);
+    Seconds(0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Sounds("separate"), 1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "MechPuzzleSupport.h"
 #include "platform/core/SceneObject.h"
+#include "puzzles/drag/PuzzleTrigger.h"
 #include "puzzles/routine/Kitchen.h"
 #include "puzzles/routine/Routines.h"
 
@@ -71,6 +72,72 @@ TEST_F(RoutinePuzzlesTest, ARoutineDestroyedBeforeItsEndLeavesTheRegistry) {
     manager->Unload("Mech/MAP");
     Frames(3);  // the registry walks on without it
     EXPECT_EQ(manager->GetPuzzle("Mech/MAP"), nullptr);
+}
+
+// The résumé has three lines; typing it all with one key earns the achievement on entering the
+// pop-up, a second key loses it, and a day without the pop-up never sets it.
+TEST_F(RoutinePuzzlesTest, TypingTheWholeResumeWithOneKeyEarnsTheAchievement) {
+    struct Case {
+        std::string key;
+        std::vector<int> presses;  // button index per press
+        bool achieved;
+    };
+    const Case cases[] = {
+        {"Mech/Computer", {0, 0, 0}, true},
+        {"Mech/Computer", {1, 1, 1, 0}, true},  // the fourth press comes after the résumé is done
+        {"Mech/Computer", {0, 1, 0}, false},
+        {"Mech/ComputerNoPopUp", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        auto* computer = Play<PuzzleDayComputer>(c.key);
+        ASSERT_NE(computer, nullptr);
+        ASSERT_NE(computer->Resume(), nullptr);
+        if (computer->DefaultState() == R::Messy) {
+            Frames(1);
+            computer->ShowMessyCompleteOS();
+        }
+        Frames(2);
+        auto buttons = computer->GetComponentsInChildren<PuzzleDayComputerButton>(true);
+        for (int i : c.presses) buttons[i]->Press();
+        EXPECT_EQ(computer->Pointer(), 3);
+        EXPECT_EQ(Sounds("type"), 3);
+        Seconds(1);
+        EXPECT_EQ(Achieved("Ach/SameKey"), c.achieved) << c.key << " " << ::testing::PrintToString(c.presses);
+        EXPECT_FALSE(computer->IsStepRegistered());
+    }
+}
+
+TEST_F(RoutinePuzzlesTest, KitchenDropsAddTheirCookedLevels) {
+    struct Case {
+        std::string tag;
+        float value;
+        bool onItsZone;
+        int cooked;
+    };
+    const Case cases[] = {
+        {"PanEgg", 0.5f, true, 16}, {"PanEgg", 0.75f, true, 32}, {"Toaster", 0.75f, true, 2},
+        {"Toaster", 0.25f, true, 0}, {"PanEgg", 0.5f, false, 0},  // a zone of another tag
+    };
+    for (const Case& c : cases) {
+        Platform::SceneObject* root = Platform::SceneObject::Create("Kitchen");
+        auto* kitchen = root->AddComponent<PuzzleDayKitchen>();
+        Platform::SceneObject* itemObj = Platform::SceneObject::Create("Food");
+        itemObj->GetTransform()->SetParent(root->GetTransform(), false);
+        auto* item = itemObj->AddComponent<KitchenItem>();
+        item->SetItemTag(c.tag);
+        item->EnsureParam().FloatParam = c.value;
+        auto* zone = Platform::SceneObject::Create("Zone")->AddComponent<PuzzleTrigger>();
+        zone->TargetItemTag = c.onItsZone ? c.tag : "Plate";
+        int heard = 0;
+        kitchen->Register(item);
+        kitchen->SetActiveTrigger(item, zone);
+        zone->OnTriggerEvent().AddLambda([&heard] { ++heard; });
+        kitchen->ReleaseItem(item, nullptr);
+        EXPECT_EQ(kitchen->CookedValue(), c.cooked) << c.tag << " " << c.value;
+        Platform::SceneObject::Destroy(root);
+        Frames(1);
+    }
 }
 
 TEST_F(RoutinePuzzlesTest, CookingLevelsRoundHalvesToEven) {
