@@ -14,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "puzzles/drag/PuzzleDragableItem.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 
 namespace Tovasi::Puzzles {

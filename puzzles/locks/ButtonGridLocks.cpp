@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "online/achievements/AchievementManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Jobs.h"
 #include "platform/serial/Register.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTweenGroup.h"
 
 namespace Tovasi::Puzzles {
@@ -242,10 +241,7 @@ void ButtonGridLock<Item>::LockItem(bool isLock) {
 
 template <class Item>
 void ButtonGridLock<Item>::SwitchGettings(bool isShow) {
-    for (PuzzleItemGetter* getter : m_gettings) {
-        if (auto* c = getter->Collider()) c->SetEnabled(isShow);
-        getter->SetEnabled(isShow);
-    }
+    for (PuzzleItemGetter* getter : m_gettings) SwitchGetter(getter, isShow);
 }
 
 template <class Item>
@@ -272,8 +268,7 @@ void PuzzleDayMissingCatLock::GetAllItemsCompleted() {
 }
 
 void PuzzleDayMissingCatLock::OnAllClicked() {
-    if (m_allClickedAchievement.empty()) return;
-    if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(m_allClickedAchievement);
+    SetPuzzleAchievement(m_allClickedAchievement);
 }
 
 void PuzzleDayMissingCatLock::PlayPullOutStartSound() { PlayPuzzleSound(m_drawerPullOutStart); }

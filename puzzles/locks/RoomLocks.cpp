@@ -1,8 +1,7 @@
 #include "puzzles/locks/RoomLocks.h"
 
-#include "online/achievements/AchievementManager.h"
 #include "platform/serial/Register.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "services/input/BackController.h"
 
 namespace Tovasi::Puzzles {
@@ -46,8 +45,7 @@ void TurnOnLight::CheckComplete() {
 void TurnOnLight::CheckKnobAchievement() {
     if (m_isTriggeredAchievement || m_doorKnobClickCount <= m_knobAchievemntTime) return;
     m_isTriggeredAchievement = true;
-    if (m_knobAchievemnt.empty()) return;
-    if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(m_knobAchievemnt);
+    SetPuzzleAchievement(m_knobAchievemnt);
 }
 
 // ---- keypad ----

@@ -7,7 +7,7 @@
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UITweens.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTweenGroup.h"
 #include "services/input/BackController.h"
 #include "services/util/UIHepler.h"
@@ -139,11 +139,7 @@ void SlotLockHandler::SlotEnd() {
 }
 
 void SlotLockHandler::SwitchGettings(bool isShow) {
-    for (auto& ref : m_gettings)
-        if (PuzzleItemGetter* getter = ref.Get()) {
-            if (auto* c = getter->Collider()) c->SetEnabled(isShow);
-            getter->SetEnabled(isShow);
-        }
+    for (auto& ref : m_gettings) SwitchGetter(ref.Get(), isShow);
 }
 
 void SlotLockHandler::TriggerPuzzleEnd() {

@@ -7,7 +7,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "platform/ui/UITweens.h"
 #include "puzzles/core/PuzzleHooks.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "services/util/UIHepler.h"
 
 namespace Tovasi::Puzzles {

@@ -1,6 +1,5 @@
 #include "puzzles/minigame/MiniGames.h"
 
-#include "online/achievements/AchievementManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -8,7 +7,7 @@
 #include "platform/serial/Register.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/UITweens.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 #include "services/util/UIHepler.h"
 #include "ui/root/UIManager.h"
@@ -207,8 +206,7 @@ void PuzzleFeedingCover::CheckAchievementConditions(float moveOffset) {
     m_previousOffsetSign = sign;
     if (++m_dragCanAcheivementCount < m_dragCanAcheivementTargetCount) return;
     m_dragCanAcheivementCount = FLAG_FINISHED;
-    if (m_dragCanAcheivementKey.empty()) return;
-    if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(m_dragCanAcheivementKey);
+    SetPuzzleAchievement(m_dragCanAcheivementKey);
 }
 
 // ---- watering ----

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "online/achievements/AchievementManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/serial/Register.h"
 #include "platform/ui/UITweens.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 
 namespace Tovasi::Puzzles {
@@ -210,8 +209,7 @@ void PuzzleKitchenAchievement::Step() {
     m_timeCount += Platform::Time::DeltaTime();
     if (m_achievementTriggered || m_timeCount <= m_getAchievementTime) return;
     m_achievementTriggered = true;
-    if (m_achievementKey.empty()) return;
-    if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(m_achievementKey);
+    SetPuzzleAchievement(m_achievementKey);
 }
 
 }  // namespace Tovasi::Puzzles

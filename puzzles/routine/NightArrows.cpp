@@ -3,7 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/serial/Register.h"
 #include "puzzles/core/PuzzleManager.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "services/views/TransitionHandler.h"
 #include "services/views/ViewManager.h"
 #include "storydata/events/DomainEvents.h"

@@ -1,12 +1,11 @@
 #include "puzzles/routine/Routines.h"
 
-#include "online/achievements/AchievementManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serial/Register.h"
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "services/localisation/LanguageManager.h"
 
 namespace Tovasi::Puzzles {
@@ -110,8 +109,7 @@ void PuzzleDayComputer::OnPopupEnter() {
     if (Platform::SceneObject* popUp = m_popUp.Get()) popUp->SetActive(true);
     DelayCall(m_popUpDelay, [this] { Transit(RoutineState::Complete); });
     // Only a résumé typed whole with one key earns it, not a day without typing.
-    if (m_startTyping && m_isAchievementMatch && !m_triggerSameButtonAchievement.empty())
-        if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(m_triggerSameButtonAchievement);
+    if (m_startTyping && m_isAchievementMatch) SetPuzzleAchievement(m_triggerSameButtonAchievement);
 }
 
 // ---- radio ----

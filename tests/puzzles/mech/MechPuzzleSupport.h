@@ -49,11 +49,7 @@ public:
         for (const auto& s : sounds) n += s == key;
         return n;
     }
-    int Lines(const std::string& key) const {
-        int n = 0;
-        for (const auto& e : recorder.events) n += e.Type == ActionType::OS_Lower && e.Value == key;
-        return n;
-    }
+    int Lines(const std::string& key) const { return recorder.Lines(key); }
 
     std::vector<std::string> sounds;
 };

@@ -1,7 +1,9 @@
-#include "puzzles/drag/PuzzleSound.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 
+#include "online/achievements/AchievementManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Graphic.h"
+#include "puzzles/core/PuzzleParts.h"
 #include "puzzles/drag/PuzzleDragHandler.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/audio/ZEBAudioTrack.h"
@@ -29,6 +31,17 @@ Audio::ZEBAudioTrack* PlayPuzzleLoop(const std::string& key) {
 
 void StopPuzzleLoop(Audio::ZEBAudioTrack* track, float fade) {
     if (track) track->Stop(fade, nullptr);
+}
+
+void SetPuzzleAchievement(const std::string& key) {
+    if (key.empty()) return;
+    if (auto* achievements = Achievement::AchievementManager::I()) achievements->Set(key);
+}
+
+void SwitchGetter(PuzzleItemGetter* getter, bool isOn) {
+    if (!getter) return;
+    if (auto* c = getter->Collider()) c->SetEnabled(isOn);
+    getter->SetEnabled(isOn);
 }
 
 void SetAnimatorTrigger(Platform::Animator* animator, const std::string& name) {

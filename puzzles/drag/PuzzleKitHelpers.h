@@ -16,6 +16,8 @@ class ZEBAudioTrack;
 
 namespace Tovasi::Puzzles {
 
+class PuzzleItemGetter;
+
 // One-shot sound of a puzzle by catalogue key; an empty key is silent. Goes through
 // `PuzzleDragHandler::PlayOneShot` when a test or tool replaces the audio manager.
 void PlayPuzzleSound(const std::string& key);
@@ -23,6 +25,11 @@ void PlayPuzzleSound(const std::string& key);
 // stop with a short fade.
 Audio::ZEBAudioTrack* PlayPuzzleLoop(const std::string& key);
 void StopPuzzleLoop(Audio::ZEBAudioTrack* track, float fade);
+
+// Sets an achievement by key; an empty key sets nothing.
+void SetPuzzleAchievement(const std::string& key);
+// An item getter's click area and the getter itself on or off.
+void SwitchGetter(PuzzleItemGetter* getter, bool isOn);
 
 // Sets an animation trigger when the machine is there and the name is not empty.
 void SetAnimatorTrigger(Platform::Animator* animator, const std::string& name);
