@@ -200,6 +200,41 @@ TEST_F(LockPuzzlesTest, ReelsOfAPreviewTakeNoTaps) {
     EXPECT_EQ(lock->Slots()[0]->Pointer(), 2);
 }
 
+// One box template serves several keys; this key's entry holds no items, so the box ends the
+// puzzle as soon as its storage opens.
+TEST_F(LockPuzzlesTest, AmberBoxWithoutItemsEndsWhenItsStorageOpens) {
+    auto* box = Play<AmberBoxLock>("Mech/Amber");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->BoxInfo(), nullptr);
+    EXPECT_EQ(box->BoxInfo()->Parameter, "Open");
+    EXPECT_TRUE(box->Getters().empty());  // this key's entry replaced the getters
+    box->Slots()[0]->OnClick();
+    Seconds(0.15);  // solved: the zoom-out starts
+    EXPECT_EQ(Sounds("open"), 0);
+    Seconds(0.3);
+    EXPECT_EQ(Sounds("open"), 1);
+    EXPECT_EQ(Lines("Line/End"), 1);
+    EXPECT_EQ(Sounds("close"), 1);
+    Seconds(3.1);
+    EXPECT_EQ(recorder.Count(ActionType::Puzzle_End), 1);
+}
+
+TEST_F(LockPuzzlesTest, StoreroomDoorFadesOpenThenEnds) {
+    auto* door = Play<StoreroomDoorLock>("Mech/Door");
+    auto* open = door->GetTransform()->GetChild(1)->Owner();
+    auto* closed = door->GetTransform()->GetChild(0)->Owner();
+    EXPECT_FALSE(open->ActiveSelf());
+    EXPECT_TRUE(closed->ActiveSelf());
+    door->TriggerBlackMask();
+    EXPECT_TRUE(open->ActiveSelf());
+    Seconds(0.2);
+    EXPECT_EQ(Sounds("door"), 0);  // the fade waits its delay
+    Seconds(0.4);
+    EXPECT_EQ(Sounds("door"), 1);
+    EXPECT_FALSE(closed->ActiveSelf());
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
+}
+
 TEST_F(LockPuzzlesTest, LightNeedsBothTriggersInAnyOrder) {
     struct Case {
         std::vector<char> triggers;  // 'k' doorknob, 'l' light

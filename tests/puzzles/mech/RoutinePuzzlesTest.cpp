@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 #include "puzzles/routine/Kitchen.h"
+#include "puzzles/routine/NightArrows.h"
 #include "puzzles/routine/Routines.h"
 
 using namespace Tovasi::Puzzles;
@@ -138,6 +139,26 @@ TEST_F(RoutinePuzzlesTest, KitchenDropsAddTheirCookedLevels) {
         Platform::SceneObject::Destroy(root);
         Frames(1);
     }
+}
+
+TEST_F(RoutinePuzzlesTest, TheNightArrowShowsTheOtherPuzzlesStateAndPassesWithoutTheBaseExit) {
+    manager->SetState("Mech/Keypad", Tovasi::Puzzles::PuzzleState::Current);
+    auto* arrow = Play<PuzzleNightArrow>("Mech/Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->GetTransform()->GetChild(0)->Owner()->ActiveSelf());   // before: the other is current
+    EXPECT_FALSE(arrow->GetTransform()->GetChild(1)->Owner()->ActiveSelf());  // after
+
+    arrow->TriggerKitchenLockPuzzle();
+    Frames(5);
+    EXPECT_NE(manager->GetPuzzle("Mech/Keypad"), nullptr);
+    EXPECT_EQ(manager->FadeOutKey(), "Mech/Arrow");
+    EXPECT_EQ(Sounds("arrow"), 1);
+
+    arrow->CompletePuzzle();
+    EXPECT_TRUE(arrow->IsComplete());
+    ASSERT_EQ(recorder.Count(ActionType::Puzzle_PassAndFlow), 1);
+    EXPECT_EQ(recorder.events.back().Value, "Mech/Arrow");
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 0);
 }
 
 TEST_F(RoutinePuzzlesTest, CookingLevelsRoundHalvesToEven) {
