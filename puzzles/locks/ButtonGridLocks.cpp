@@ -199,7 +199,7 @@ void ButtonGridLock<Item>::Awake() {
 template <class Item>
 void ButtonGridLock<Item>::InitView() {
     PuzzleBase::InitView();
-    LockItem(EnterState() != PuzzleState::Current);
+    LockItem(m_isFinished || EnterState() != PuzzleState::Current);
 }
 
 template <class Item>
@@ -222,6 +222,7 @@ void ButtonGridLock<Item>::CheckAnswers() {
 
 template <class Item>
 void ButtonGridLock<Item>::Finished() {
+    m_isFinished = true;
     LockItem(true);
     SwitchGettings(true);
     if (PuzzleTweenGroup* zoom = m_zoomOutHandler.Get()) zoom->PlayAll();

@@ -203,6 +203,8 @@ protected:
     Platform::Ref<PuzzleTweenGroup> m_zoomOutHandler;
     std::string m_drawerUnlock, m_drawerPullOutStart, m_drawerPullOutEnd, m_buttonPress, m_buttonPop;
     Platform::Event<> m_onPreviewClicked;
+    // Opened: the buttons stay locked, also when a kept lock is entered again.
+    bool m_isFinished = false;
 };
 
 class PuzzleDayMissingCatLock : public ButtonGridLock<PuzzleDayMissingCatLockItem> {

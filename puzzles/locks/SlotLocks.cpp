@@ -107,6 +107,7 @@ void SlotLockHandler::StopAll() {
 void SlotLockHandler::BeforePuzzle() { StopAll(); }
 
 void SlotLockHandler::CurrentPuzzle() {
+    if (m_isSolved) return;
     for (SlotHandler* slot : m_slots) slot->SlotStart();
     m_slotStartEvent.Invoke();
 }
@@ -130,6 +131,7 @@ void SlotLockHandler::CheckAnswer() {
 void SlotLockHandler::OnClick() { PlayPuzzleSound(m_rotateSound); }
 
 void SlotLockHandler::SlotEnd() {
+    m_isSolved = true;
     DelayCall(m_delayOSFinalStep, [this] { ShowOS(OS_FinalStep()); });
     StopAll();
     m_slotEndEvent.Invoke();

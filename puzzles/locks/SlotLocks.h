@@ -92,6 +92,7 @@ public:
     void TriggerPuzzleEnd();
     void TriggerZoomOut() { m_zoomOutEvent.Invoke(); }
     const std::vector<SlotHandler*>& Slots() const { return m_slots; }
+    bool IsSolved() const { return m_isSolved; }
 
     template <class V>
     void Reflect(V& v) {
@@ -124,6 +125,8 @@ private:
     float m_delayOSFinalStep = 0;
     std::string m_rotateSound, m_unlockSound;
     std::vector<SlotHandler*> m_slots;
+    // Solved: the reels stay stopped, also when a kept lock is entered again.
+    bool m_isSolved = false;
 };
 
 // Which storage opens for one puzzle key, and the items it holds.

@@ -124,6 +124,13 @@ TEST_F(LockPuzzlesTest, GridButtonsStayLockedOutsideTheirTurnAndTheItemsEndTheLo
     lock->Items()[0]->Click();
     lock->Items()[2]->Click();
     Seconds(0.8);
+    // Left with the drawer open and entered again: the buttons stay locked.
+    manager->Hidden("Mech/GridLock", 0.1f, 0, nullptr);
+    Seconds(0.2);
+    ASSERT_EQ(manager->GetPuzzle("Mech/GridLock"), lock);
+    manager->Show("Mech/GridLock", 0.1f, 0);
+    Seconds(0.2);
+    for (auto* item : lock->Items()) EXPECT_FALSE(item->IsTappable());
     lock->GetItem({"Item/Photo"}, nullptr);
     EXPECT_EQ(Lines("Line/End"), 1);
     Seconds(3.1);
@@ -181,6 +188,17 @@ TEST_F(LockPuzzlesTest, ReelStartsAtItsDefaultAndWrapsToTheAnswer) {
     // The rolled-out pictures went back above: the column stays endless.
     EXPECT_FLOAT_EQ(column->LocalPosition().y, -50);
     EXPECT_FLOAT_EQ(column->GetChild(2)->LocalPosition().y, 70);
+
+    // Left open and entered again: the solved reels stay stopped.
+    manager->Hidden("Mech/Reel", 0.1f, 0, nullptr);
+    Seconds(0.2);
+    ASSERT_EQ(manager->GetPuzzle("Mech/Reel"), lock);
+    manager->Show("Mech/Reel", 0.1f, 0);
+    Seconds(0.2);
+    reel->OnClick();
+    Seconds(0.15);
+    EXPECT_EQ(reel->Pointer(), 0);
+    EXPECT_EQ(Sounds("roll"), 3);
 }
 
 TEST_F(LockPuzzlesTest, TwoTapsInOneFrameStartOneRoll) {
