@@ -5,6 +5,7 @@
 
 #include "MechPuzzleSupport.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "puzzles/drag/PuzzleTrigger.h"
 #include "puzzles/routine/Kitchen.h"
 #include "puzzles/routine/NightArrows.h"
@@ -159,6 +160,84 @@ TEST_F(RoutinePuzzlesTest, TheNightArrowShowsTheOtherPuzzlesStateAndPassesWithou
     ASSERT_EQ(recorder.Count(ActionType::Puzzle_PassAndFlow), 1);
     EXPECT_EQ(recorder.events.back().Value, "Mech/Arrow");
     EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 0);
+}
+
+// A breakfast-only day: the breakfast shows at view time and clicks itself through; after the
+// second dish the kitchen waits 6 s on a washing chapter, else 2 s, then ends.
+TEST_F(RoutinePuzzlesTest, BreakfastWaitsLongerOnWashingDays) {
+    struct Case {
+        Tovasi::GameFlow::Chapter chapter;
+        double wait;
+    };
+    for (Case c : {Case{Tovasi::GameFlow::Chapter::Ch1, 6}, Case{Tovasi::GameFlow::Chapter::Ch2, 2}}) {
+        Fresh();
+        manager->Init(c.chapter, false);
+        auto* kitchen = Play<PuzzleDayKitchen>("Mech/Kitchen");
+        ASSERT_NE(kitchen, nullptr);
+        auto* breakfast = kitchen->GetComponentInChildren<PuzzleDayBreakfast>(true);
+        EXPECT_TRUE(breakfast->Owner()->ActiveSelf());
+        Frames(2);
+        EXPECT_EQ(kitchen->State(), R::Popup);
+        EXPECT_EQ(Lines("Line/Eat"), 1);
+        EXPECT_TRUE(breakfast->IsAutoRunning());
+        breakfast->TriggerComplete();
+        breakfast->TriggerComplete();
+        EXPECT_FALSE(breakfast->IsAutoRunning());
+        auto* mask = breakfast->GetTransform()->GetChild(0)->Owner();
+        EXPECT_EQ(mask->ActiveSelf(), c.wait == 6);
+        Seconds(c.wait - 0.2);
+        EXPECT_TRUE(kitchen->IsStepRegistered());
+        Seconds(0.3);
+        EXPECT_FALSE(kitchen->IsStepRegistered());
+        EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
+    }
+}
+
+// The radio shows the clip object of tape | clip; a messy day hides the clip.
+TEST_F(RoutinePuzzlesTest, TheRadioShowsTheClipOfItsTapeAndClipBits) {
+    auto shown = [](PuzzleDayRadio* radio) {
+        std::string name;
+        Platform::Transform* clips = radio->GetTransform()->GetChild(0);
+        for (int i = 0; i < clips->ChildCount(); ++i)
+            if (clips->GetChild(i)->Owner()->ActiveSelf()) name += clips->GetChild(i)->Owner()->Name();
+        return name;
+    };
+    auto* messy = Play<PuzzleDayRadio>("Mech/RadioMessy");
+    EXPECT_EQ(shown(messy), "Hidden");
+    messy->AfterMessyClip();
+    EXPECT_EQ(shown(messy), "Close_TapeOff");
+
+    Fresh();
+    auto* radio = Play<PuzzleDayRadio>("Mech/Radio");
+    EXPECT_EQ(shown(radio), "Close_TapeOff");
+    radio->OpenClip();
+    EXPECT_EQ(shown(radio), "Open_TapeOff");
+    radio->PutTapeIntoClip();
+    EXPECT_EQ(shown(radio), "Open_TapeOn");
+    radio->CloseClip();
+    EXPECT_EQ(shown(radio), "Close_TapeOn");
+    Frames(1);
+    radio->PlayRadio();  // ends the action; without a pop-up picture the routine completes
+    Frames(3);
+    EXPECT_FALSE(radio->IsStepRegistered());
+}
+
+TEST_F(RoutinePuzzlesTest, KitchenTimeAchievementCountsOnlyWhileCounting) {
+    auto* counter = Platform::SceneObject::Create("Clock")->AddComponent<PuzzleKitchenAchievement>();
+    counter->StartTimeCount();
+    Seconds(4);
+    counter->PauseTimeCount();
+    Seconds(10);
+    counter->ResumeTimeCount();
+    Seconds(4);
+    EXPECT_NEAR(counter->TimeCount(), 8, 0.05);
+    EXPECT_FALSE(counter->Triggered());
+    Seconds(2.1);
+    EXPECT_TRUE(counter->Triggered());
+    counter->EndTimeCount();
+    float at = counter->TimeCount();
+    Seconds(1);
+    EXPECT_FLOAT_EQ(counter->TimeCount(), at);
 }
 
 TEST_F(RoutinePuzzlesTest, CookingLevelsRoundHalvesToEven) {
