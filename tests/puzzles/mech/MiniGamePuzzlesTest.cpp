@@ -7,6 +7,7 @@
 #include "MechPuzzleSupport.h"
 #include "puzzles/core/PuzzleHooks.h"
 #include "puzzles/drag/PuzzleDragableGroup.h"
+#include "puzzles/drag/PuzzleTrigger.h"
 #include "puzzles/minigame/LettersAndGallery.h"
 #include "puzzles/minigame/MiniGames.h"
 
@@ -112,6 +113,17 @@ TEST_F(MiniGamePuzzlesTest, CleaningOpensGroupsInTurnAndAKeptPuzzleGoesOnWithIts
     EXPECT_EQ(cleaning->Pointer(), 3);
     EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 0);  // the drop zones never end it
     cleaning->GetAllItemsCompleted();
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
+}
+
+TEST_F(MiniGamePuzzlesTest, WateringEndsOnlyThroughItsEnd) {
+    auto* watering = Play<PuzzleWatering>("Mech/Watering");
+    ASSERT_NE(watering, nullptr);
+    watering->ResultChecker().Check(watering->GetComponentInChildren<PuzzleTrigger>(true));  // the last final zone
+    EXPECT_EQ(Lines("Line/Final"), 1);
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 0);
+    watering->TirggerAnimator();  // without an animator: the end at once
+    EXPECT_EQ(Lines("Line/End"), 1);
     EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
 }
 
