@@ -48,7 +48,9 @@ void ConfigureRemoteServices() {
 
 void RemoteConfig::FetchConfigs(bool isBelvoranVersion, std::function<void()> fetchConfigsEvent) {
     m_isBelvoranVersion = isBelvoranVersion;
-    if (Platform::Application::InternetReachability() == Platform::NetworkReachability::NotReachable) {
+    // Offline means no service to ask. A device marked unreachable by an earlier failed fetch is
+    // asked again: the no-network retry must reach the service once the network is back.
+    if (Platform::RemoteSettings::Address().empty()) {
         VerifyResult = OfflineResult(Environment());
         if (fetchConfigsEvent) fetchConfigsEvent();
         return;
@@ -85,7 +87,16 @@ void RemoteConfig::Apply(const Platform::ConfigResponse& response) {
             Platform::Log::Info("No settings loaded this session; using default values.");
             break;
     }
-    VerifyResult = Result();
+    if (response.requestOrigin == Platform::ConfigOrigin::Remote) {
+        m_hadRemoteAnswer = true;
+        VerifyResult = Result();
+    } else if (!m_hadRemoteAnswer &&
+               Platform::Application::InternetReachability() == Platform::NetworkReachability::NotReachable) {
+        // Never answered and no network: the build decides, as without a service.
+        VerifyResult = OfflineResult(Environment());
+    } else {
+        VerifyResult = Result();
+    }
     auto pending = std::move(FetchConfigsEvent);
     FetchConfigsEvent = [] {};
     if (pending) pending();
@@ -134,15 +145,16 @@ void RemoteConfig::OnDestroy() {
     Behaviour::OnDestroy();
 }
 
-void OpenAppStore(const std::string& url) {
+bool OpenAppStore(const std::string& url) {
     Platform::Log::Info("OpenAppStore: " + url);
-    if (url.empty()) return;
+    if (url.empty()) return false;
     // Only a secure web page: the address comes from outside the game.
     if (url.rfind("https:", 0) != 0) {
         Platform::Log::Warning("The store address is not an https: address and is not opened: " + url);
-        return;
+        return false;
     }
     Platform::Application::OpenURL(url);
+    return true;
 }
 
 }  // namespace Tovasi::Common

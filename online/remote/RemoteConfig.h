@@ -82,10 +82,13 @@ private:
     Common::VerifyResult Result() const;
 
     int m_handler = 0;
+    // Whether the service has answered this run; until then a failed fetch without network is
+    // judged as offline.
+    bool m_hadRemoteAnswer = false;
 };
 
 // Opens a store page from the remote settings. Logs "OpenAppStore: " and the address; only an
-// "https:" address is opened, anything else is logged and ignored.
-void OpenAppStore(const std::string& url);
+// "https:" address is opened, anything else is logged and ignored. True when it was opened.
+bool OpenAppStore(const std::string& url);
 
 }  // namespace Tovasi::Common

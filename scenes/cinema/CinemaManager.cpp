@@ -156,9 +156,15 @@ void CinemaManager::OnClipLoaded(const std::string& key, std::shared_ptr<Platfor
     if (IS_DEBUG) Platform::Log::Info("# Cinema Load1: Video x " + std::to_string(m_videos.size()));
 }
 
-void CinemaManager::Prepare(const std::string& key, Callback onPrepared) {
-    m_prepares.push_back({key, std::move(onPrepared)});
+void CinemaManager::Prepare(const std::string& key, Callback onPrepared, Callback onFailed) {
+    m_prepares.push_back({key, std::move(onPrepared), std::move(onFailed)});
     ServePrepares();
+}
+
+void CinemaManager::FailFrontPrepare() {
+    Callback failed = std::move(m_prepares.front().OnFailed);
+    m_prepares.pop_front();
+    if (failed) failed();
 }
 
 void CinemaManager::ServePrepares() {
@@ -169,7 +175,7 @@ void CinemaManager::ServePrepares() {
             bool known = Info(request.Key) != nullptr;
             if (!known || (it != m_videos.end() && it->second.Status == CinemaStatus::NotLoad)) {
                 Load(request.Key, nullptr);  // logs why it cannot
-                m_prepares.pop_front();
+                FailFrontPrepare();
                 continue;
             }
             m_prepareBusy = true;
@@ -243,8 +249,8 @@ void CinemaManager::OnPlayerError(Platform::VideoPlayer*, std::string message) {
     // The clip cannot be shown: its request is dropped and the next one served.
     Platform::Log::Error("[CinemaManager] cannot prepare cut-scene " + m_prepares.front().Key + ": " + message);
     m_onPrepared.Clear();
-    m_prepares.pop_front();
     m_prepareBusy = false;
+    FailFrontPrepare();
     ServePrepares();
 }
 

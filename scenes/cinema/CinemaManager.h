@@ -47,8 +47,9 @@ public:
     // video plays calls back when that video ends, or when the player is next reset.
     void Load(const std::string& key, Callback onLoaded);
     // Loads if need be, then prepares the player with the clip and calls `onPrepared` once.
-    // Requests made while one is served wait their turn.
-    void Prepare(const std::string& key, Callback onPrepared);
+    // Requests made while one is served wait their turn. A cut-scene that cannot be shown (an
+    // unknown key, a video that does not load or prepare) is logged and calls `onFailed` instead.
+    void Prepare(const std::string& key, Callback onPrepared, Callback onFailed = {});
     // Plays the clip of `key` (preparing it first unless the player holds exactly that clip),
     // arms its timed events and its end: Cinema_End, or Cinema_Pigment for a pigment cut-scene,
     // raised `fadeOutDuration` seconds before the video ends (at its end for 0), then fnComplete.
@@ -84,7 +85,10 @@ private:
     struct PrepareRequest {
         std::string Key;
         Callback OnPrepared;
+        Callback OnFailed;
     };
+    // Drops the front request that cannot be shown and tells its caller.
+    void FailFrontPrepare();
     // A one-shot event on the video clock.
     struct TimedEvent {
         double Time = 0;

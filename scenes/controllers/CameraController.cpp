@@ -272,7 +272,7 @@ Platform::TweenPtr CameraController::FocusTo(Vector3 endEuler, float duration, P
     tw->OnPlay([self, lockInput] {
         if (self) self->m_isFocusing = true;
         if (lockInput)
-            if (auto* im = Inputs::InputManager::I()) im->AddLock(LOCK);
+            if (auto* im = Inputs::InputManager::I()) im->AddLock(LOCK, "Focus");
     });
     auto done = std::make_shared<bool>(false);
     auto finish = [self, endEuler, done] {
@@ -285,7 +285,7 @@ Platform::TweenPtr CameraController::FocusTo(Vector3 endEuler, float duration, P
     tw->OnKill([finish, lockInput] {
         finish();
         if (lockInput)
-            if (auto* im = Inputs::InputManager::Existing()) im->RemoveLock(LOCK);
+            if (auto* im = Inputs::InputManager::Existing()) im->RemoveLock(LOCK, "Focus");
     });
     return tw;
 }

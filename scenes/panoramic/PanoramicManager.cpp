@@ -238,13 +238,15 @@ void PanoramicManager::OnBackToMenu() {
     auto* views = ViewManager::I();
     bool wasBlurred = views && views->IsDualBlur(ViewLayer::Panoramic);
     if (views && !wasBlurred) views->FadeInDualBlur(ViewLayer::Panoramic, 0.5f);
-    auto* input = Inputs::InputManager::I();
-    Inputs::LockType saved = input ? input->GetLockType() : Inputs::LockType::None;
-    if (input) input->AddLock(Inputs::LockType::Click | Inputs::LockType::Drag | Inputs::LockType::Motion);
-    auto restore = [wasBlurred, saved] {
+    // The question holds its own lock and gives back only that: what others locked meanwhile (a
+    // passage that ends while the question is up) is theirs to release.
+    static const auto QUESTION_LOCK = Inputs::LockType::Click | Inputs::LockType::Drag | Inputs::LockType::Motion;
+    static const std::string QUESTION_OWNER = "BackToMenuQuestion";
+    if (auto* input = Inputs::InputManager::I()) input->AddLock(QUESTION_LOCK, QUESTION_OWNER);
+    auto restore = [wasBlurred] {
         if (!wasBlurred)
             if (auto* v = ViewManager::I()) v->FadeOutDualBlur(ViewLayer::Panoramic, 0.5f);
-        if (auto* in = Inputs::InputManager::I()) in->Lock(saved);
+        if (auto* in = Inputs::InputManager::I()) in->RemoveLock(QUESTION_LOCK, QUESTION_OWNER);
     };
     auto onConfirm = [restore] {
         restore();

@@ -227,4 +227,45 @@ void InputManager::OnZoomEndEvent(const ZoomEndEvent& e) {
     if (e.Touch) PlayClickFX(InputFXEvent::ZoomEnd, e.Touch->position);
 }
 
+void InputManager::RecomputeLock() {
+    if (!m_baseTaken) {
+        // The authored initial mask is the first whole mask.
+        m_baseLock = m_lockType;
+        m_baseTaken = true;
+    }
+    int mask = int(m_baseLock);
+    for (const auto& [owner, bits] : m_holders) mask |= bits;
+    m_lockType = LockType(mask);
+}
+
+void InputManager::Lock(LockType type) {
+    m_holders.clear();
+    m_baseLock = type;
+    m_baseTaken = true;
+    RecomputeLock();
+}
+
+void InputManager::AddLock(LockType type, const std::string& owner) {
+    RecomputeLock();
+    m_holders[owner] |= int(type);
+    RecomputeLock();
+}
+
+void InputManager::RemoveLock(LockType type, const std::string& owner) {
+    RecomputeLock();
+    auto it = m_holders.find(owner);
+    if (it != m_holders.end()) {
+        it->second &= ~int(type);
+        if (it->second == 0) m_holders.erase(it);
+    }
+    RecomputeLock();
+}
+
+void InputManager::UnLock() { Lock(LockType::None); }
+
+LockType InputManager::HeldBy(const std::string& owner) const {
+    auto it = m_holders.find(owner);
+    return it == m_holders.end() ? LockType::None : LockType(it->second);
+}
+
 }  // namespace Tovasi::Inputs

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +54,7 @@ public:
     Platform::Event<> OnClicked;
     InputFXHandler m_fxIngameClick;
     InputFXHandler m_fxOutgameClick;
-    LockType m_lockType = LockType::None;  // authored initial mask
+    LockType m_lockType = LockType::None;  // authored initial mask; then the mask in force
 
     // The input settings asset; null only once the manager is gone for good.
     static InputSettings* Settings();
@@ -61,12 +63,22 @@ public:
 
     void Init(bool motionEnabled);
 
+    // The locks have owners. An owner holds each bit once, however often it adds it; a bit stays
+    // locked while any owner holds it, so one owner's release never frees another's lock. The mask
+    // in force is the union of the owners' bits and the mask set as a whole.
     LockType GetLockType() const { return m_lockType; }
-    void Lock(LockType type) { m_lockType = type; }
-    void AddLock(LockType type) { m_lockType = m_lockType | type; }
-    void RemoveLock(LockType type) { m_lockType = m_lockType & ~type; }
-    void UnLock() { m_lockType = LockType::None; }
+    // Sets the whole mask (the story's input-lock action, memory sequences): every owner's hold
+    // ends and `type` stands alone until it is changed.
+    void Lock(LockType type);
+    void AddLock(LockType type, const std::string& owner = SHARED_OWNER);
+    void RemoveLock(LockType type, const std::string& owner = SHARED_OWNER);
+    // Ends every hold (the way back to the title menu).
+    void UnLock();
     bool IsLocked(LockType bits) const { return (int(m_lockType) & int(bits)) != 0; }
+    // The bits one owner holds.
+    LockType HeldBy(const std::string& owner) const;
+    // The owner of callers that name none.
+    static inline const std::string SHARED_OWNER = "Shared";
 
     bool IsMotionEnabled() const;
     void SetMotionControl(bool enabled);
@@ -112,6 +124,7 @@ private:
     void OnZoomEndEvent(const ZoomEndEvent& e);
     void OnMotionEvent(const MotionEvent& e);
     void Unhook();
+    void RecomputeLock();
 
     std::shared_ptr<InputSettings> m_settings;
     InputFXHandler* m_fxTargetClick = nullptr;
@@ -126,6 +139,10 @@ private:
     Platform::Ref<Platform::Transform> m_cameraTransform;
     Platform::Ref<Platform::EventSystem> m_dispatcher;
     bool m_initialized = false;
+    // The mask set as a whole (authored, or by `Lock`), and each owner's bits.
+    LockType m_baseLock = LockType::None;
+    bool m_baseTaken = false;
+    std::map<std::string, int> m_holders;
 };
 
 }  // namespace Tovasi::Inputs

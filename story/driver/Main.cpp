@@ -255,6 +255,27 @@ Platform::Routine DelayRoutine(Main::Callback action, float delay) {
 
 void Main::DelayInvoke(Callback action, float delay) { StartRoutine(DelayRoutine(std::move(action), delay)); }
 
+void Main::OpenSession() {
+    ++m_session;
+    m_sessionOpen = true;
+    m_gameEntered = false;
+    m_endedPuzzles.clear();
+}
+
+void Main::CloseSession() {
+    if (!m_sessionOpen) return;
+    ++m_session;
+    m_sessionOpen = false;
+    m_gameEntered = false;
+    // The flow stands still until the next game is entered.
+    m_flowManager.IsLock = true;
+    StopAllRoutines();
+    for (const Platform::TweenPtr& tween : m_sessionTweens)
+        if (tween) tween->Kill();
+    m_sessionTweens.clear();
+    m_timer.Stop();
+}
+
 void Main::InitCommon() {
     m_debugger = SettingManager::I()->Debugger();
     const BuildSetting* build = m_debugger->GetBuildSetting();
@@ -322,6 +343,8 @@ void Main::InitCommon() {
         NPCs::NPCManager::I()->Init(m_flowData->Chapter);
         return;
     }
+    // The version gate asks the service that the content names (none: offline).
+    Common::ConfigureRemoteServices();
     auto* ui = UI::UIManager::I();
     if (m_debugger->IsShowMenu) {
         ui->LoadOutgame([this] { InitOutgame([this] { ShowMenu(m_debugger->IsShowLogo, false); }); });
@@ -357,6 +380,8 @@ std::shared_ptr<FlowData> Main::GetDebugData(const std::string& id) const {
 std::string Main::Text(const std::string& key) { return Languages::LanguageManager::I()->GetMessage(key); }
 
 void Main::InitOutgame(Callback fnCompleted) {
+    // The title menu is outside every game.
+    CloseSession();
     Inputs::InputManager::I()->SetInputFXMode(Inputs::InputFXMode::Outgame);
     m_flowManager.IsLock = true;
     auto* ui = UI::UIManager::I();
@@ -427,11 +452,19 @@ void Main::FetchConfigsCompleted() {
                             [dialog] { dialog->Hidden(false, [] { Platform::Application::Quit(); }); });
             break;
         case Common::VerifyResult::ForcedUpdate:
-            dialog->Confirm(Text(m_resultForcedUpdate), [this] { OpenAppStore(); });
+            // The dialog stays while the store page is open. A store address that cannot be
+            // opened would leave a button that does nothing over a locked menu: it quits instead.
+            dialog->Confirm(Text(m_resultForcedUpdate), [this, dialog] {
+                if (!OpenAppStore()) dialog->Hidden(false, [] { Platform::Application::Quit(); });
+            });
             break;
         case Common::VerifyResult::ReminderUpdate:
             dialog->All(
-                Text(m_resultReminderUpdate), [this] { OpenAppStore(); }, [dialog] { dialog->Hidden(true); });
+                Text(m_resultReminderUpdate),
+                [this, dialog] {
+                    if (!OpenAppStore()) dialog->Hidden(true);
+                },
+                [dialog] { dialog->Hidden(true); });
             break;
         case Common::VerifyResult::EnterGame:
         case Common::VerifyResult::Unknown:
@@ -439,12 +472,13 @@ void Main::FetchConfigsCompleted() {
     }
 }
 
-void Main::OpenAppStore() {
+bool Main::OpenAppStore() {
     // Only a secure store address from the remote settings is opened; the rest is logged.
-    Common::OpenAppStore(m_config ? m_config->StoreUrl : std::string());
+    return Common::OpenAppStore(m_config ? m_config->StoreUrl : std::string());
 }
 
 void Main::GameStart(float delay) {
+    CloseSession();
     const FlowMode mode = m_flowManager.Mode;
     std::shared_ptr<FlowData> data = m_flowData;
     if (auto* menu = Menu()) {
@@ -511,6 +545,7 @@ void Main::ShowDialog_NewDLC(float delay, Callback fnCancalEvent) {
 }
 
 void Main::GameStart_DLC(std::shared_ptr<FlowData> data, float delay) {
+    CloseSession();
     if (auto* menu = Menu()) {
         menu->FadeOut_Mask(delay, [this, data] { EnterFromMenu(FlowMode::DLC, data); });
         return;
@@ -575,7 +610,7 @@ void Main::DisplayNotebook(FlowMode mode, GameFlowInfo* current) {
         default:
             break;
     }
-    if (state) notebook->SwitchState(*state, true);
+    if (state) notebook->SwitchStateForStory(*state, true);
 }
 
 void Main::UpdateCurrentFlow(FlowMode mode, GameFlowId id) {
@@ -591,6 +626,7 @@ void Main::SaveData(FlowMode mode, std::shared_ptr<FlowData> data, bool isRecord
 
 void Main::GameOver(FlowMode mode) {
     Platform::Log::Info(mode == FlowMode::DLC ? "DLC 結束啦！！！！！" : "Ingame 結束啦！！！！！");
+    CloseSession();
     if (m_flowData) DeviceCacher::SavePassChapter(mode, m_flowData->Chapter, false);
     auto* ui = UI::UIManager::I();
     UI::IngameUI* ingame = ui ? ui->Ingame.Get() : nullptr;
@@ -637,6 +673,12 @@ void Main::ResetDefaultFlowData() {
 }
 
 void Main::GoHome(Callback fnConfirmEvent, Callback fnCancelEvent) {
+    if (!IsGameEntered()) {
+        // On the loading screen the game is still being set up; the way home waits for it.
+        Platform::Log::Info("[Main] The way home is refused until the game has been entered", this);
+        if (fnCancelEvent) fnCancelEvent();
+        return;
+    }
     auto* dialog = Dialog();
     if (!dialog) {
         if (fnCancelEvent) fnCancelEvent();
@@ -647,6 +689,10 @@ void Main::GoHome(Callback fnConfirmEvent, Callback fnCancelEvent) {
         [this, dialog, fnConfirmEvent] {
             dialog->Hidden(false);
             if (fnConfirmEvent) fnConfirmEvent();
+            // A question answered after the game was left (or twice) goes nowhere.
+            if (!IsGameEntered()) return;
+            // The game stops here: a passage or puzzle must not finish behind the fade and save.
+            CloseSession();
             EnterHome();
         },
         [dialog, fnCancelEvent] {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,24 @@ class Main : public Orvane::SceneSingleton<Main> {
 public:
     using Callback = std::function<void()>;
 
+    // A handle on the driver inside one game session: it yields the driver only while that session
+    // is open, so a callback started by a game that has been left does nothing.
+    class SessionRef {
+    public:
+        SessionRef() = default;
+        SessionRef(Main* main, uint64_t generation) : m_main(main), m_generation(generation) {}
+        Main* Get() const {
+            Main* main = m_main.Get();
+            return main && main->IsSessionLive(m_generation) ? main : nullptr;
+        }
+        explicit operator bool() const { return Get() != nullptr; }
+        Main* operator->() const { return Get(); }
+
+    private:
+        Platform::Ref<Main> m_main;
+        uint64_t m_generation = 0;
+    };
+
     Main();
     ~Main() override;
 
@@ -52,6 +71,19 @@ public:
     void ExitGame();
     void DelayCall(float time, Callback onDelay);
     void DelayInvoke(Callback action, float delay);
+
+    // ---- the game session ----
+    // Entering a game opens a session; the way home, a new game, a continue and the story's end
+    // close it. Closing stops the driver's routines and passages and every callback of the
+    // session then does nothing, so nothing of a game that was left plays on or saves.
+    void OpenSession();
+    void CloseSession();
+    bool IsSessionLive(uint64_t generation) const { return m_sessionOpen && generation == m_session; }
+    bool IsSessionOpen() const { return m_sessionOpen; }
+    uint64_t SessionGeneration() const { return m_session; }
+    SessionRef Session() { return SessionRef(this, m_session); }
+    // Whether the open game has been entered (the loading screen is gone and its first group runs).
+    bool IsGameEntered() const { return m_sessionOpen && m_gameEntered; }
 
     GameFlowManager& FlowManager() { return m_flowManager; }
     GameFlowTimer& Timer() { return m_timer; }
@@ -100,7 +132,7 @@ private:
     void ShowMenu(bool isShowLogo, bool isShowReview);
     void FetchConfigs();
     void FetchConfigsCompleted();
-    void OpenAppStore();
+    bool OpenAppStore();
     void ShowDialog_NewDLC(float delay, Callback fnCancalEvent);
     void GameStart_DLC(std::shared_ptr<FlowData> data, float delay);
     void ChangeChapter(FlowMode mode, Chapter current, Chapter next, Callback fnChangeChapterEvent);
@@ -131,6 +163,8 @@ private:
     void PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle);
     void PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour);
     void PuzzleEnd(const ActionEvent& action);
+    // A puzzle that could not be shown: logged, camera and hints given back, its group left open.
+    void PuzzleNotStarted(const std::string& key, const std::string& why);
     void CinemaStartAction(const ActionEvent& action);
     void CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCompleted);
     void DayNight(const ActionEvent& action, bool isShow);
@@ -217,6 +251,16 @@ private:
     std::shared_ptr<FlowData> m_flowData;
     DebuggerSetting* m_debugger = nullptr;
     bool m_isListening = false;
+    // The game session: its generation, whether it is open and whether its game has been entered.
+    // A driver that never entered a game through the menu (tests, a start without the menu) has
+    // the first session open and entered.
+    uint64_t m_session = 0;
+    bool m_sessionOpen = true;
+    bool m_gameEntered = true;
+    // The passages of the session, stopped when it closes.
+    std::vector<Platform::TweenPtr> m_sessionTweens;
+    // The puzzles whose end has been handled since they last started: a second end is ignored.
+    std::set<std::string> m_endedPuzzles;
 
     // ---- Main.cpp ----
     Platform::Ref<Review::ReviewController> m_review;

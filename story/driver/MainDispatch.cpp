@@ -55,15 +55,20 @@ UI::NotebookManager* Notebook() {
 }
 
 void SwitchNotebook(NotebookState state) {
-    if (auto* notebook = Notebook()) notebook->SwitchState(state, true);
+    if (auto* notebook = Notebook()) notebook->SwitchStateForStory(state, true);
 }
 
 Inputs::InputManager* Input() { return Inputs::InputManager::I(); }
-void AddLock(LockType type) {
-    if (auto* input = Input()) input->AddLock(type);
+// The owners of the driver's locks: a running puzzle, a running cut-scene, the camera turn to a
+// tapped character. Each releases only its own.
+const std::string OWNER_PUZZLE = "Puzzle";
+const std::string OWNER_CINEMA = "Cinema";
+const std::string OWNER_CAMERA_MOVE = "CameraMove";
+void AddLock(LockType type, const std::string& owner) {
+    if (auto* input = Input()) input->AddLock(type, owner);
 }
-void RemoveLock(LockType type) {
-    if (auto* input = Input()) input->RemoveLock(type);
+void RemoveLock(LockType type, const std::string& owner) {
+    if (auto* input = Input()) input->RemoveLock(type, owner);
 }
 
 Transitions::TransitionHandler* Transition() {
@@ -110,6 +115,11 @@ void Main::RemoveEventListener() {
 // ---- the dispatcher ----
 
 void Main::OnAction(const ActionEvent& action) {
+    if (!m_sessionOpen) {
+        // The game has been left: what it started ends without moving the story.
+        Log::Info("[Main] " + TypeName(action.Type) + "(" + action.Value + ") after the game was left; ignored", this);
+        return;
+    }
     if (m_flowManager.IS_DEBUG())
         Log::Info("觸發事件：Type = " + TypeName(action.Type) + ", Value = " + action.Value, this);
     const std::string& value = action.Value;
@@ -200,7 +210,7 @@ void Main::OnAction(const ActionEvent& action) {
             break;
         case ActionType::Puzzle_Pending:
             // Put away unsolved: the group stays open and the hints run again.
-            RemoveLock(LockType::CameraRotate);
+            RemoveLock(LockType::CameraRotate, OWNER_PUZZLE);
             ResetFOV();
             if (auto* puzzles = Puzzles::PuzzleManager::I()) puzzles->Hidden(value, PuzzleFadeOutTime(), 0, {});
             m_timer.Pause(true);
@@ -228,7 +238,7 @@ void Main::OnAction(const ActionEvent& action) {
         case ActionType::Cinema_End:
             m_flowManager.Exit(action);
             if (auto* back = Inputs::BackController::I()) back->Unregister(Inputs::BackPriority::Cinema);
-            RemoveLock(LockType::CameraRotate);
+            RemoveLock(LockType::CameraRotate, OWNER_CINEMA);
             FadeOut(action, CinemaFade(), CurrentTransitionExit(action));
             OnActionCompleted(action);
             break;
@@ -346,7 +356,8 @@ void Main::OnAction(const ActionEvent& action) {
 // ---- completion ----
 
 void Main::OnActionCompleted(const ActionEvent& action) {
-    Platform::Ref<Main> self(this);
+    if (!m_sessionOpen) return;
+    SessionRef self = Session();
     m_flowManager.OnCompleted(action, [self](const ActionEvent& done) {
         if (Main* main = self.Get()) main->UpdateNPCState_ActionCompleted(done);
     });
@@ -376,8 +387,9 @@ void Main::TriggerMusicAction(const std::string& triggerAction) {
 
 void Main::PuzzleStart(const ActionEvent& action) {
     const std::string& key = action.Value;
+    m_endedPuzzles.erase(key);
     m_flowManager.Enter(action);
-    AddLock(LockType::CameraRotate);
+    AddLock(LockType::CameraRotate, OWNER_PUZZLE);
     auto* puzzles = Puzzles::PuzzleManager::I();
     if (!puzzles) return;
     switch (Puzzles::PuzzleManager::GetPuzzleExtraType(key)) {
@@ -385,7 +397,7 @@ void Main::PuzzleStart(const ActionEvent& action) {
             PuzzleNormalStart(action, true);
             break;
         case PuzzleExtraType::Preload_JackSign: {
-            Platform::Ref<Main> self(this);
+            SessionRef self = Session();
             StartRoutine(ImageRecognition::TrainedModelLoader::LoadModel([self, action] {
                 if (Main* main = self.Get()) main->PuzzleNormalStart(action, false);
             }));
@@ -412,16 +424,13 @@ void Main::PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle) 
     auto* puzzles = Puzzles::PuzzleManager::I();
     if (!puzzles) return;
     const std::string key = action.Value;
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     puzzles->Load(key, true, [self, action, key, isPanoramicPuzzle](bool isLoaded) {
         Main* main = self.Get();
         auto* manager = Puzzles::PuzzleManager::I();
         if (!main || !manager) return;
         if (!isLoaded) {
-            // Nothing to show: the camera is given back and the group is left.
-            Log::Error("[Main] The puzzle " + key + " could not be loaded", main);
-            RemoveLock(LockType::CameraRotate);
-            main->m_flowManager.Exit(action);
+            main->PuzzleNotStarted(key, "could not be loaded");
             return;
         }
         main->m_timer.Pause(false);
@@ -438,9 +447,7 @@ void Main::PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle) 
             // Nothing says how the puzzle comes in: it stays hidden, and the player gets the
             // camera and the hints back instead of a locked view.
             Log::Error("Undefined Puzzle Start", main);
-            RemoveLock(LockType::CameraRotate);
-            main->m_timer.Pause(true);
-            main->m_flowManager.Exit(action);
+            main->PuzzleNotStarted(key, "has no way in (no transition, no tapped character)");
             return;
         }
         auto move = isPanoramicPuzzle ? Controllers::NPCCameraMove::GeneratePanoramicPuzzleClick(*npc)
@@ -450,14 +457,14 @@ void Main::PuzzleNormalStart(const ActionEvent& action, bool isPanoramicPuzzle) 
             if (!isPanoramicPuzzle) show->SetEase(Platform::Ease::Linear);
             move->OnMoveEnd(show);
         }
-        move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE); });
-        move->OnMoveEnd([] { RemoveLock(LOCK_CAMERA_MOVE); });
+        move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
+        move->OnMoveEnd([] { RemoveLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
         move->Play();
     });
 }
 
 void Main::PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour) {
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto playPigment = [self, action, colour] {
         Main* main = self.Get();
         if (!main) return;
@@ -478,9 +485,7 @@ void Main::PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour) {
                 auto* manager = Puzzles::PuzzleManager::I();
                 if (!m || !manager) return;
                 if (!isLoaded) {
-                    Log::Error("[Main] The puzzle " + key + " could not be loaded", m);
-                    RemoveLock(LockType::CameraRotate);
-                    m->m_flowManager.Exit(action);
+                    m->PuzzleNotStarted(key, "could not be loaded");
                     return;
                 }
                 m->m_timer.Pause(false);
@@ -496,15 +501,27 @@ void Main::PuzzlePigmentInsert(const ActionEvent& action, PigmentColor colour) {
         return;
     }
     auto move = Controllers::NPCCameraMove::GenerateByClick(*npc);
-    move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE); });
-    move->OnMoveEnd([] { RemoveLock(LOCK_CAMERA_MOVE); });
+    move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
+    move->OnMoveEnd([] { RemoveLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
     move->OnMoveEnd(playPigment);
+}
+
+void Main::PuzzleNotStarted(const std::string& key, const std::string& why) {
+    // Nothing is shown: the player gets the camera and the hints back, and the group stays
+    // current and unpassed, so nothing that depends on it opens.
+    Log::Error("[Main] The puzzle " + key + " " + why + "; its group stays open", this);
+    RemoveLock(LockType::CameraRotate, OWNER_PUZZLE);
+    m_timer.Pause(true);
 }
 
 void Main::PuzzleEnd(const ActionEvent& action) {
     const std::string& key = action.Value;
+    if (!m_endedPuzzles.insert(key).second) {
+        Log::Warning("[Main] A second end of the puzzle " + key + " is ignored", this);
+        return;
+    }
     m_flowManager.Exit(action);
-    RemoveLock(LockType::CameraRotate);
+    RemoveLock(LockType::CameraRotate, OWNER_PUZZLE);
     m_timer.Reset();
     m_timer.Pause(true);
     GameFlowInfo* current = m_flowManager.CurrentStep();
@@ -533,7 +550,7 @@ void Main::PuzzleEnd(const ActionEvent& action) {
         OnActionCompleted(action);
         return;
     }
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto complete = [self, action] {
         if (Main* main = self.Get()) main->OnActionCompleted(action);
     };
@@ -548,17 +565,17 @@ void Main::PuzzleEnd(const ActionEvent& action) {
 void Main::CinemaStartAction(const ActionEvent& action) {
     m_flowManager.Enter(action);
     if (auto* back = Inputs::BackController::I()) back->Register(Inputs::BackPriority::Cinema, [] {});
-    AddLock(LockType::CameraRotate);
+    AddLock(LockType::CameraRotate, OWNER_CINEMA);
     NPCs::NPCHandler* npc = TakeTappedNPC();
     if (!npc) {
         CinemaStart(action, false, {});
         return;
     }
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto move = Controllers::NPCCameraMove::GenerateByClick(*npc);
-    move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE); });
+    move->OnMoveStart([] { AddLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
     move->OnMoveEnd([self, action] {
-        if (Main* main = self.Get()) main->CinemaStart(action, false, [] { RemoveLock(LOCK_CAMERA_MOVE); });
+        if (Main* main = self.Get()) main->CinemaStart(action, false, [] { RemoveLock(LOCK_CAMERA_MOVE, OWNER_CAMERA_MOVE); });
     });
 }
 
@@ -566,7 +583,7 @@ void Main::CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCom
     auto* cinema = Cinemas::CinemaManager::I();
     if (!cinema) return;
     const std::string key = action.Value;
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     cinema->Prepare(key, [self, action, key, isPigment, fnCompleted] {
         Main* main = self.Get();
         auto* manager = Cinemas::CinemaManager::I();
@@ -578,6 +595,14 @@ void Main::CinemaStart(const ActionEvent& action, bool isPigment, Callback fnCom
         Transitions::TransitionHandler* transition = Transition();
         const float fadeOutDuration = transition ? transition->GetTransitionInfo(exitKey).Duration : 0;
         manager->Play(key, isPigment, fadeOutDuration, fnCompleted);
+    }, [self, key, isPigment, fnCompleted] {
+        // Nothing to show: the cut-scene ends as if it had played, so its group completes and its
+        // locks and back-key entry go; a pigment cut-scene goes on to its puzzle.
+        Main* main = self.Get();
+        if (!main) return;
+        Log::Error("[Main] The cut-scene " + key + " cannot be shown; it ends at once", main);
+        if (!isPigment) DomainEvents::Raise(ActionEvent(ActionType::Cinema_End, key));
+        if (fnCompleted) fnCompleted();
     });
 }
 
@@ -588,7 +613,7 @@ void Main::DayNight(const ActionEvent& action, bool isShow) {
     if (!Platform::ParseScalar(action.Value, seconds))
         Log::Warning("[Main] " + TypeName(action.Type) + " needs seconds, not '" + action.Value + "'", this);
     m_flowManager.IsLock = true;
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto done = [self] {
         Main* main = self.Get();
         if (!main) return;
@@ -628,7 +653,7 @@ void Main::OnHintAction(const ActionEvent& action) {
     }
     const ActionType hint = isNext ? ActionType::Hint_NextFlow : ActionType::Hint_CurrentFlow;
     const bool isLoop = action.Type == ActionType::Hint_Current_TimerStart;
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     m_timer.OnStart(seconds, isLoop, [self, hint] {
         if (Main* main = self.Get()) main->OnHint(hint);
     });

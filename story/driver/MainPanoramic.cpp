@@ -39,9 +39,9 @@ void SetCameraRotateLock(bool isLock) {
     auto* input = Inputs::InputManager::I();
     if (!input) return;
     if (isLock)
-        input->AddLock(Inputs::LockType::CameraRotate);
+        input->AddLock(Inputs::LockType::CameraRotate, "Dreamland");
     else
-        input->RemoveLock(Inputs::LockType::CameraRotate);
+        input->RemoveLock(Inputs::LockType::CameraRotate, "Dreamland");
 }
 
 void SetLetterBox(bool isShow) {
@@ -151,7 +151,7 @@ void Main::EnterPanoramic(const std::string& next, bool isAuto, const std::strin
 void Main::SkipTransition(const std::string& panoramic, const std::string& transitionKey,
                           const Transitions::FadeAction& fade) {
     fade(false, 0, 0, Platform::Ease::Linear, nullptr);
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto* transition = transitionKey.empty() ? nullptr : Transition();
     if (!transitionKey.empty() && !transition)
         Platform::Log::Warning("[Main] No view transition for " + transitionKey + "; " + panoramic +
@@ -185,7 +185,7 @@ void Main::SkipTransition(const std::string& panoramic, const std::string& trans
 void Main::PanoramicTransition(const std::string& panoramic, bool isAuto, const std::string& transitionKey,
                                const TransitionCommon& timings, const ActionEvent& action,
                                const PanoramicSetting& setting, const Transitions::FadeAction& fade) {
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     const Platform::Ease curve = setting.CurveMask;
     const TransitionCommon r = timings;
     auto entryContent = [self, panoramic] {
@@ -254,7 +254,7 @@ void Main::EnterPanoramic_Dreamland(const std::string& next) {
     const TransitionUnit unit = setting->Dreamland.Enter;
     const Platform::Ease curve = setting->CurveMask;
     Transitions::FadeAction fade = GetMaskFadeAction(setting->Dreamland.MaskColor);
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     fade(true, unit.MaskFadeIn, 0, curve, [self, next, unit, curve, fade] {
         PanoramicManager::I()->SwitchPanoramic(true, next, [self, next] {
             if (Main* main = self.Get())

@@ -16,6 +16,7 @@
 #include "scenes/panoramic/PanoramicManager.h"
 #include "services/audio/ZEBAudioManager.h"
 #include "services/input/InputManager.h"
+#include "services/views/ViewManager.h"
 #include "story/driver/Main.h"
 #include "storydata/events/DomainEvents.h"
 #include "storydata/pigments/PigmentCacher.h"
@@ -95,6 +96,13 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
         Platform::Log::Error("[Main] InitGame without progress: a new game is entered");
         data = std::make_shared<FlowData>(mode);
     }
+    OpenSession();
+    // A game starts from known views whatever the last one left: no cut-scene or puzzle view over
+    // the panorama (a continue into a scene plays no cut-scene that would take its view away).
+    if (auto* views = ViewManager::I()) {
+        views->ResetViews();
+        views->RefreshPanoramicView();
+    }
     Inputs::InputManager::I()->SetInputFXMode(Inputs::InputFXMode::Ingame);
     // The replay raises the passed results again; the story must not move on from them. The
     // title menu has set the lock already; a start without the menu has not.
@@ -103,7 +111,7 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
     m_flowData = data;
     m_flowTransfer.Init();
 
-    Platform::Ref<Main> self(this);
+    SessionRef self = Session();
     auto ready = [self, mode, data, fnComplete] {
         Main* main = self.Get();
         if (!main) return;
@@ -254,6 +262,8 @@ Platform::Routine Main::EnterGameRoutine() {
 }
 
 void Main::NextFlow() {
+    if (!m_sessionOpen) return;
+    m_gameEntered = true;
     m_flowManager.IsLock = false;
     m_flowManager.NextFlow(0);
 }

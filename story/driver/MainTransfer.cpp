@@ -18,6 +18,7 @@ namespace {
 
 // Taps, drags and motion: what a transfer passage keeps the player from while it plays.
 const Inputs::LockType TRANSFER_LOCK = Inputs::LockType::Click | Inputs::LockType::Drag | Inputs::LockType::Motion;
+const std::string TRANSFER_OWNER = "Transfer";
 
 // Seconds of a wait step; a text that is not a number waits nothing.
 float WaitingSeconds(const std::string& key, const std::string& value) {
@@ -96,21 +97,28 @@ void Main::OnTransferStart(const ActionEvent& action) {
     auto sequence = Platform::Sequence::Create();
     if (info->IsLockInput)
         sequence->AppendCallback([] {
-            if (auto* input = Inputs::InputManager::I()) input->AddLock(TRANSFER_LOCK);
+            if (auto* input = Inputs::InputManager::I()) input->AddLock(TRANSFER_LOCK, TRANSFER_OWNER);
         });
     for (const auto& step : info->Steps) AppendStep(sequence, *this, key, step);
-    if (info->IsLockInput)
-        sequence->AppendCallback([] {
-            if (auto* input = Inputs::InputManager::I()) input->RemoveLock(TRANSFER_LOCK);
-        });
+    if (info->IsLockInput) {
+        auto unlock = [] {
+            if (auto* input = Inputs::InputManager::Existing()) input->RemoveLock(TRANSFER_LOCK, TRANSFER_OWNER);
+        };
+        sequence->AppendCallback(unlock);
+        // A passage stopped half-way gives the input back too.
+        sequence->OnKill(unlock);
+    }
     if (info->IsTransferEnd) {
         // The last item of the timeline rather than its completion: a completion can come a frame
         // after the callbacks at the end (the position is rounded to a float before it is reached).
-        Platform::Ref<Main> self(this);
+        SessionRef self = Session();
         sequence->AppendCallback([self, key] {
             if (Main* main = self.Get()) main->OnTransferEnd(key);
         });
     }
+    // The passage belongs to the game session: leaving the game stops it.
+    std::erase_if(m_sessionTweens, [](const Platform::TweenPtr& t) { return !t || !t->IsActive(); });
+    m_sessionTweens.push_back(sequence);
     sequence->Play();
 }
 

@@ -184,8 +184,9 @@ void GameFlowBase::Init(std::shared_ptr<FlowData> record) {
 void GameFlowBase::NextFlow(int targetId) {
     if (!m_record) return;
     if (IsGameOver()) {
-        GameOver();
+        // The last chapter's time goes out first: the game-over handlers reset the story.
         m_chapterTime.OnChapterEnd(m_record->Chapter);
+        GameOver();
         return;
     }
     if (m_current.empty()) {

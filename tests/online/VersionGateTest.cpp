@@ -138,6 +138,41 @@ TEST_F(VersionGateTest, AFailedFetchKeepsTheVersionsOfTheLastAnswerAndMarksTheDe
     EXPECT_EQ(Platform::RemoteSettings::GetString("Belvoran_Android_AllowedVersion"), "1.2.4");  // from the cache
 }
 
+// A failed fetch marks the device unreachable, but each later check asks the service again: the
+// no-network retry gets in once the service answers, and a forced update is not let in by a
+// failure that follows it.
+TEST_F(VersionGateTest, EveryCheckAsksTheServiceAgainAfterAFailure) {
+    SetEnvironment(BuildEnvironment::Test);
+    Platform::Application::SetVersion("1.2.3");
+    const std::string path = "/gate?userId=&environmentId=";
+    server.Set(path, {503, "busy", false});
+    Platform::RemoteSettings::Configure(server.Base() + "gate", 1.0);
+    auto* gate = Platform::SceneObject::Create("Main")->AddComponent<RemoteConfig>();
+    auto check = [&] {
+        int answers = 0;
+        gate->FetchConfigs(true, [&] { ++answers; });
+        EXPECT_TRUE(StepUntil([&] { return answers > 0; }));
+        return gate->VerifyResult;
+    };
+    EXPECT_EQ(check(), VerifyResult::NoNetwork);
+    EXPECT_EQ(check(), VerifyResult::NoNetwork);
+    server.Serve(path, R"({"Common_Test_CurrentVersion":"1.3.0","Common_Test_AllowedVersion":"1.2.4"})");
+    EXPECT_EQ(check(), VerifyResult::ForcedUpdate);
+    server.Set(path, {503, "busy", false});
+    EXPECT_EQ(check(), VerifyResult::ForcedUpdate);
+    server.Serve(path, R"({"Common_Test_CurrentVersion":"1.2.3"})");
+    EXPECT_EQ(check(), VerifyResult::EnterGame);
+
+    // No address: offline at once, whatever the device says of its network; nothing is fetched.
+    Platform::RemoteSettings::Configure("", 0);
+    Platform::Application::SetInternetReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    int answers = 0;
+    gate->FetchConfigs(true, [&] { ++answers; });
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(Platform::RemoteSettings::IsFetching());
+    EXPECT_EQ(gate->VerifyResult, VerifyResult::NoNetwork);
+}
+
 TEST_F(VersionGateTest, OnlyASecureStoreAddressIsOpened) {
     for (const char* url : {"http://store.example/app", "javascript:alert(1)", "file:///etc/passwd", "market://x", ""})
         OpenAppStore(url);

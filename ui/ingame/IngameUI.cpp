@@ -206,13 +206,13 @@ void IngameUI::ShowUI(bool show) {
 }
 
 void IngameUI::ShowBlockMask(std::function<void()> fnPointerClick) {
-    if (auto* input = InputManager::I()) input->AddLock(kBlockLock);
+    if (auto* input = InputManager::I()) input->AddLock(kBlockLock, "BlockMask");
     if (MaskHandler* mask = m_lowerMask.Get()) mask->OnColor(true, Color::Clear(), std::move(fnPointerClick));
 }
 
 void IngameUI::HiddenBlockMask() {
     if (MaskHandler* mask = m_lowerMask.Get()) mask->OnColor(false, Color::Black());
-    if (auto* input = InputManager::I()) input->RemoveLock(kBlockLock);
+    if (auto* input = InputManager::I()) input->RemoveLock(kBlockLock, "BlockMask");
 }
 
 }  // namespace Tovasi::UI

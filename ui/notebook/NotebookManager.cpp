@@ -282,23 +282,31 @@ void NotebookManager::ShowGettingItem(const std::string& key, FnVoid fnMoveStart
         SwitchState(NotebookState::Getting, true);
         SetBlur(true);
         Platform::Ref<NotebookManager> self(this);
+        // A step the story started while the page was up decides where the notebook goes.
+        const uint64_t asked = m_storyRequests;
+        auto storyWins = [self, asked] {
+            if (self->m_storyRequests == asked) return false;
+            self->SetBlur(false);
+            self->SwitchState(self->m_storyState, true);
+            return true;
+        };
         FnVoid fnClose;
         switch (info->GettingType) {
             case ItemGettingType::OnlyIcon:
-                fnClose = [self] {
-                    if (self) self->SwitchState(NotebookState::Open, true);
+                fnClose = [self, storyWins] {
+                    if (self && !storyWins()) self->SwitchState(NotebookState::Open, true);
                 };
                 break;
             case ItemGettingType::DescPage:
-                fnClose = [self] {
-                    if (!self) return;
+                fnClose = [self, storyWins] {
+                    if (!self || storyWins()) return;
                     self->TriggerToIcon();
                     self->SetBlur(false);
                 };
                 break;
             default:
-                fnClose = [self] {
-                    if (self) self->SwitchState(NotebookState::Open, true, true, {});
+                fnClose = [self, storyWins] {
+                    if (self && !storyWins()) self->SwitchState(NotebookState::Open, true, true, {});
                 };
                 break;
         }
@@ -358,6 +366,12 @@ void NotebookManager::SetIsLock(bool lock) {
 
 bool NotebookManager::IsMovePlaying() const {
     return m_sequence && m_sequence->IsActive() && !m_sequence->IsComplete();
+}
+
+void NotebookManager::SwitchStateForStory(NotebookState state, bool isTween) {
+    ++m_storyRequests;
+    m_storyState = state;
+    SwitchState(state, isTween);
 }
 
 void NotebookManager::SwitchState(NotebookState state, bool isTween, FnVoid fnTriggerEvent) {

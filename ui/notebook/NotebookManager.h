@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,9 @@ public:
 
     // ---- state ----
     void SwitchState(NotebookState state, bool isTween, FnVoid fnTriggerEvent = {});
+    // The story's own request (a step that starts): it wins over the close of an item delivery
+    // still under way, which would otherwise move the notebook over the new step.
+    void SwitchStateForStory(NotebookState state, bool isTween);
     void SwitchState(NotebookState state, bool isTween, bool isLock, FnVoid fnTriggerEvent);
     void PlayBookEffect(bool isShine, FnVoid fnCompleteEvent = {});
     void FocusPoint(Platform::Transform* target, FnVoid fnCompleted = {});
@@ -235,6 +239,9 @@ private:
     std::map<int, Platform::Ref<NotebookPage>> m_numberPages;
     int m_maxPageNumber = 1;
     bool m_isLock = false;
+    // The story's requests so far and the last state it asked for.
+    uint64_t m_storyRequests = 0;
+    NotebookState m_storyState = NotebookState::Hidden;
     bool m_infosBuilt = false;
     std::map<std::string, ItemInfo> m_infos;
     std::shared_ptr<std::vector<std::string>> m_items = std::make_shared<std::vector<std::string>>();

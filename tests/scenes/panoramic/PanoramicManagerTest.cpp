@@ -252,6 +252,28 @@ TEST_F(PanoramicManagerTest, BackKeyRestoresLocksAndLeavesAnExistingBlurAlone) {
     EXPECT_EQ(input->GetLockType(), Inputs::LockType::Zoom);
 }
 
+// The question is asked while a passage holds taps and drags; the passage ends before the answer.
+// The cancel gives back only the question's own lock, so the player is not locked out for good.
+TEST_F(PanoramicManagerTest, CancelAfterAPassageEndedLeavesNoLock) {
+    Enter("A");
+    auto* input = Inputs::InputManager::I();
+    const auto passage = Inputs::LockType::Click | Inputs::LockType::Drag | Inputs::LockType::Motion;
+    input->AddLock(passage, "Transfer");
+    std::function<void()> cancel;
+    PanoramicHooks::Get().GoHome = [&](std::function<void()>, std::function<void()> onCancel) {
+        cancel = std::move(onCancel);
+    };
+    Input::PressKey(KeyCode::Escape);
+    Step();
+    Input::ReleaseKey(KeyCode::Escape);
+    Step();
+    ASSERT_TRUE(cancel);
+    input->RemoveLock(passage, "Transfer");
+    EXPECT_EQ(input->GetLockType(), passage);  // the question still holds its own
+    cancel();
+    EXPECT_EQ(input->GetLockType(), Inputs::LockType::None);
+}
+
 TEST_F(PanoramicManagerTest, UnloadCurrentSceneEmptiesCurrent) {
     Enter("A");
     manager->UnloadCurrentScene();

@@ -104,6 +104,39 @@ TEST_F(InputPathTest, TapReachesChildThenAncestorsUnlessClickLocked) {
     EXPECT_EQ(im->GetLockType(), LockType::Drag);
 }
 
+// Each owner holds its own bits: one owner's release leaves what the others hold, and setting the
+// whole mask (or the way home's `UnLock`) ends every hold.
+TEST_F(InputPathTest, LocksAreHeldPerOwner) {
+    struct Step {
+        char op;  // '+' add, '-' remove, '=' whole mask, '0' unlock
+        int bits;
+        const char* owner;
+        int expected;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        // The puzzle's camera lock outlives the camera turn to the tapped character.
+        {{'+', 10, "Puzzle", 10}, {'+', 3, "NPCMove", 11}, {'-', 3, "NPCMove", 10}},
+        // The back-to-menu question ends after the passage that locked input: nothing is left.
+        {{'+', 3, "Transfer", 3}, {'+', 11, "GoHome", 11}, {'-', 3, "Transfer", 11}, {'-', 11, "GoHome", 0}},
+        // One owner adding twice holds once; a release by an owner that holds nothing changes nothing.
+        {{'+', 1, "Mask", 1}, {'+', 1, "Mask", 1}, {'-', 1, "Other", 1}, {'-', 1, "Mask", 0}},
+        // The whole mask ends every hold; holds added after it join it.
+        {{'+', 10, "Puzzle", 10}, {'=', -1, "", -1}, {'=', 0, "", 0}, {'+', 4, "Mask", 4}, {'0', 0, "", 0}},
+        {{'=', 1, "", 1}, {'+', 2, "Puzzle", 3}, {'-', 2, "Puzzle", 1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        im->UnLock();
+        for (size_t i = 0; i < cases[c].size(); ++i) {
+            const Step& s = cases[c][i];
+            if (s.op == '+') im->AddLock(LockType(s.bits), s.owner);
+            if (s.op == '-') im->RemoveLock(LockType(s.bits), s.owner);
+            if (s.op == '=') im->Lock(LockType(s.bits));
+            if (s.op == '0') im->UnLock();
+            EXPECT_EQ(int(im->GetLockType()), s.expected) << "case " << c << " step " << i;
+        }
+    }
+}
+
 TEST_F(InputPathTest, TapLimitsAreStrict) {
     // MaximumTapTime 1 s and MaximumTapDistance 3 px from the content's settings.
     struct Case {

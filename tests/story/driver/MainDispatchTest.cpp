@@ -35,6 +35,7 @@
 #include "storydata/records/AudioEvent.h"
 #include "storydata/records/MusicAction.h"
 #include "storydata/save/DeviceCacher.h"
+#include "storydata/settings/CinemaSetting.h"
 #include "storydata/settings/SettingManager.h"
 #include "support/DataFolderTest.h"
 #include "ui/ingame/IngameUI.h"
@@ -337,22 +338,67 @@ TEST_F(MainDispatchTest, PuzzleStartWithATappedCharacterTurnsTheCameraFirst) {
     EXPECT_TRUE(Shown("Room/Bell"));
 }
 
-// Neither a key nor a tapped character: logged, the puzzle stays hidden, and the player gets the
-// camera and the hints back; the group is left (its dependants open).
-TEST_F(MainDispatchTest, PuzzleStartWithNeitherKeyNorCharacterGivesTheCameraBack) {
+// A puzzle that cannot be shown (neither a key nor a tapped character; a template that does not
+// load) is logged, stays hidden, and the player gets the camera and the hints back; its group stays
+// current and unpassed, so nothing that depends on it opens.
+TEST_F(MainDispatchTest, APuzzleThatCannotBeShownKeepsItsGroupOpen) {
+    struct Case {
+        const char* name;
+        const char* puzzle;
+        const char* logged;
+    } cases[] = {
+        {"no way in", BELL, "Undefined Puzzle Start"},
+        {"no template", R"({"Target":"Bell","Path":"Puzzles/NoSuchTemplate","NotebookState":2})", "could not be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PuzzleTable(c.puzzle);
+        Story(R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell"},
+                 {"GameFlowId":{"Id":10102},"Type":3,"Value":"Q","UnlockIds":[10101]})");
+        Raise(ActionType::Hint_CurrentFlow, "30");
+        Platform::LogCapture log;
+        Raise(ActionType::Puzzle_Start, "Room/Bell");
+        ASSERT_TRUE(StepUntil([&] { return log.Contains(c.logged, Platform::LogLevel::Error); }, 3));
+        Seconds(1);
+        EXPECT_FALSE(Shown("Room/Bell"));
+        EXPECT_TRUE(CameraFree());
+        EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
+        EXPECT_TRUE(IsCurrent(10101));
+        EXPECT_FALSE(IsCurrent(10102));
+        EXPECT_FALSE(Passed(10101));
+    }
+}
+
+// The camera turn to the tapped character ends after the puzzle has opened: the puzzle's camera
+// lock stays for as long as the puzzle runs.
+TEST_F(MainDispatchTest, TheCameraStaysLockedWhileAPuzzleOpenedByATapRuns) {
     PuzzleTable(BELL);
-    Story(R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell"},
-             {"GameFlowId":{"Id":10102},"Type":3,"Value":"Q","UnlockIds":[10101]})");
-    Raise(ActionType::Hint_CurrentFlow, "30");
-    Platform::LogCapture log;
+    Story(R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell"})");
+    Tapped("Painter")->GetTransform()->SetPosition({10, 0, 10});
     Raise(ActionType::Puzzle_Start, "Room/Bell");
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("Undefined Puzzle Start", Platform::LogLevel::Error); }, 3));
-    Seconds(1);
-    EXPECT_FALSE(Shown("Room/Bell"));
-    EXPECT_TRUE(CameraFree());
-    EXPECT_EQ(main->Timer().State(), GameFlowTimerState::Running);
-    EXPECT_TRUE(IsCurrent(10102));
-    EXPECT_FALSE(Passed(10101));
+    ASSERT_TRUE(StepUntil([&] { return Shown("Room/Bell"); }));
+    Seconds(3);
+    EXPECT_TRUE(CameraLocked());
+    EXPECT_FALSE(Inputs::InputManager::I()->IsLocked(LockType::Click));
+}
+
+// One puzzle reporting its end twice passes its group once; the second report changes nothing.
+TEST_F(MainDispatchTest, ASecondEndOfOnePuzzleIsIgnored) {
+    PuzzleTable(BELL);
+    Story(R"({"GameFlowId":{"Id":10101},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick"},
+             {"GameFlowId":{"Id":10201},"Type":20,"Value":"Room/Bell","IsTransition":true,"TransitionEnter":"Quick"},
+             {"GameFlowId":{"Id":10301},"Type":3,"Value":"Q"})");
+    Raise(ActionType::Puzzle_Start, "Room/Bell");
+    ASSERT_TRUE(StepUntil([&] { return Shown("Room/Bell"); }));
+    Platform::LogCapture log;
+    Raise(ActionType::Puzzle_End, "Room/Bell");
+    Raise(ActionType::Puzzle_End, "Room/Bell");
+    EXPECT_TRUE(log.Contains("A second end of the puzzle Room/Bell is ignored"));
+    const auto& record = main->FlowManager().Current()->Record();
+    EXPECT_EQ(record->Step, 2);
+    EXPECT_TRUE(IsCurrent(10201));
 }
 
 // Pending puts the puzzle away and keeps the group: a later start shows it again. Skip leaves the
@@ -546,6 +592,31 @@ TEST_F(MainDispatchTest, TheBackKeyIsSwallowedDuringACutScene) {
     Platform::Input::TapKey(Platform::KeyCode::Escape);
     Frames(2);
     EXPECT_EQ(asked, 1);
+}
+
+// A cut-scene that cannot be shown (a key the table lacks, a video that does not load) ends at
+// once with a log line: its group completes, the camera lock and the back-key entry go.
+TEST_F(MainDispatchTest, ACutSceneThatCannotBeShownEndsAtOnce) {
+    for (const char* key : {"NoSuchCutScene", "MissingVideo"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        auto setting = Platform::Resources::Load<CinemaSetting>("Settings/CinemaSetting");
+        ASSERT_TRUE(setting && !setting->Infos.empty());
+        CinemaInfo broken = setting->Infos[0];
+        broken.Key = "MissingVideo";
+        broken.Path = "Videos/NoSuchVideo";
+        setting->Infos.push_back(broken);
+        Story(std::string(R"({"GameFlowId":{"Id":10101},"Type":1,"Value":")") + key +
+              R"("},{"GameFlowId":{"Id":10201},"Type":3,"Value":"Q","IsAuto":true})");
+        Platform::LogCapture log;
+        Raise(ActionType::Cinema_Start, key);
+        ASSERT_TRUE(StepUntil([&] { return Moved(); }, 5));
+        EXPECT_TRUE(log.Contains("cannot be shown", Platform::LogLevel::Error));
+        EXPECT_EQ(Said(std::string("Cinema_End ") + key), 1);
+        EXPECT_TRUE(CameraFree());
+        EXPECT_FALSE(Inputs::BackController::I()->IsRegistered(BackPriority::Cinema));
+    }
 }
 
 // A chapter title and a quote play after their transitions, report their own ends, and the story

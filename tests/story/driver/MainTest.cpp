@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../ui/UITestSupport.h"
@@ -10,9 +13,14 @@
 #include "platform/device/DeviceServices.h"
 #include "platform/device/Screen.h"
 #include "platform/log/Log.h"
+#include "platform/net/RemoteSettings.h"
+#include "platform/resources/Resources.h"
 #include "services/common/MainScene.h"
 #include "services/localisation/LanguageManager.h"
 #include "story/driver/Main.h"
+#include "storydata/events/DomainEvents.h"
+#include "services/input/InputManager.h"
+#include "storydata/settings/FlowTransferSetting.h"
 #include "storydata/save/DeviceCacher.h"
 #include "storydata/settings/SettingManager.h"
 #include "ui/menu/MenuHandler.h"
@@ -221,7 +229,18 @@ protected:
 // Start-up with the logo: the menu fades in after the opening and the version gate runs once it
 // has (offline, a demo build is let in: no dialog).
 TEST_F(MainMenuTest, MenuShowsAfterTheOpeningAndTheGateLetsIn) {
+    // The gate asks the address the content names (here one where nothing answers).
+    auto setting = Platform::Resources::Load<Common::RemoteServiceSetting>(Common::RemoteServiceSetting::PATH);
+    ASSERT_TRUE(setting);
+    setting->Address = "http://127.0.0.1:9/settings";
+    setting->TimeoutSeconds = 0.5f;
     StartAtMenu();
+    EXPECT_EQ(Platform::RemoteSettings::Address(), "http://127.0.0.1:9/settings");
+    // The refused fetch answers on a later frame; without network the demo build is let in.
+    for (int i = 0; i < 200 && gate->VerifyResult == Common::VerifyResult::Unknown; ++i) {
+        Step(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(Menu());
     EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
     EXPECT_EQ(gate->VerifyResult, Common::VerifyResult::EnterGame);
@@ -242,13 +261,6 @@ TEST_F(MainMenuTest, VersionGateDialogs) {
     Step(0.5f);
     EXPECT_EQ(Platform::Application::OpenedURLs(), (std::vector<std::string>{"https://store.example/app"}));
     EXPECT_TRUE(dialog->IsShow());  // no way past a forced update
-    // A store address that is not https is logged and never opened.
-    Platform::LogCapture log;
-    gate->StoreUrl = "javascript:alert(1)";
-    dialog->TriggerConfirm();
-    Step(0.5f);
-    EXPECT_EQ(Platform::Application::OpenedURLs().size(), 1u);
-    EXPECT_TRUE(log.Contains("OpenAppStore: javascript:alert(1)"));
     dialog->Hidden(true);
     Step(1);
 
@@ -284,6 +296,30 @@ TEST_F(MainMenuTest, VersionGateDialogs) {
         Step(0.5f);
         EXPECT_FALSE(dialog->IsShow());
     }
+}
+
+// A store address that cannot be opened (not https, or none) is logged and never opened, and the
+// update dialogs leave no dead button: the reminder's confirm hides it, the forced update quits.
+TEST_F(MainMenuTest, UpdateDialogsWithAStoreThatCannotOpenLeaveNoDeadButton) {
+    StartAtMenu();
+    using R = Common::VerifyResult;
+    Platform::LogCapture log;
+    MainTestAccess::Verify(*main, R::ReminderUpdate, "http://store.example/app");
+    Step(0.5f);
+    dialog->TriggerConfirm();
+    Step(1.5f);
+    EXPECT_FALSE(dialog->IsShow());
+    EXPECT_TRUE(log.Contains("OpenAppStore: http://store.example/app"));
+
+    MainTestAccess::Verify(*main, R::ForcedUpdate, "javascript:alert(1)");
+    Step(0.5f);
+    EXPECT_EQ(Message(), English("Result/ForcedUpdate"));
+    dialog->TriggerConfirm();
+    Step(1.5f);
+    EXPECT_TRUE(Platform::Application::OpenedURLs().empty());
+    EXPECT_TRUE(log.Contains("OpenAppStore: javascript:alert(1)"));
+    EXPECT_FALSE(dialog->IsShow());
+    EXPECT_TRUE(Platform::Application::QuitRequested());
 }
 
 // New game or a chosen chapter starts the main story there without touching the save; continue
@@ -342,14 +378,22 @@ TEST_F(MainMenuTest, SecondStoryDialogs) {
     EXPECT_TRUE(ui->Ingame);
 }
 
-// The way home: cancel keeps the game; confirm fades to black and brings the title menu back
-// with the game UI gone and the flow locked.
+// The way home: refused on the loading screen (the game is not entered yet); then cancel keeps
+// the game, and confirm fades to black and brings the title menu back with the game UI gone and
+// the flow locked.
 TEST_F(MainMenuTest, GoHomeAndEnterHome) {
     StartAtMenu();
     main->IngameStart_NewChapter(Chapter::Ch1, 0);
-    Step(4);
-    ASSERT_TRUE(ui->Ingame);
+    Step(1);
     int confirms = 0, cancels = 0;
+    main->GoHome([&] { ++confirms; }, [&] { ++cancels; });
+    Step(0.5f);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(dialog->IsShow());
+    Step(8);
+    ASSERT_TRUE(ui->Ingame);
+    ASSERT_TRUE(main->IsGameEntered());
+    cancels = 0;
     main->GoHome([&] { ++confirms; }, [&] { ++cancels; });
     Step(0.5f);
     EXPECT_EQ(Message(), English("Dialog/Home"));
@@ -366,6 +410,42 @@ TEST_F(MainMenuTest, GoHomeAndEnterHome) {
     ASSERT_TRUE(Menu());
     EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
     EXPECT_TRUE(main->FlowManager().IsLock);
+}
+
+// Going home while a passage plays stops it there: it does not finish behind the fade, is not
+// saved as passed, and plays again on continue.
+TEST_F(MainMenuTest, GoingHomeMidPassageStopsItAndItPlaysAgainOnContinue) {
+    // The demo's passage, made long enough to answer the question inside it.
+    FlowTransferSetting* transfers = SettingManager::I()->GetFlowTransferSetting();
+    ASSERT_TRUE(transfers && !transfers->Infos.empty() && transfers->Infos[0].Steps.size() > 1);
+    transfers->Infos[0].Steps[1].Value = "20";
+    const std::string passage = transfers->Infos[0].Key;
+    Save(FlowMode::Ingame, FlowData(Chapter::Ch1, 3));
+    std::vector<std::string> said;
+    auto* listener = Platform::SceneObject::Create("Listener");
+    DomainEvents::Register<ActionEvent>(DomainListener<ActionEvent>::Lambda(
+        [&](const ActionEvent& e) { said.push_back(Platform::EnumToString(e.Type) + " " + e.Value); }, listener));
+    auto count = [&](const std::string& line) { return std::count(said.begin(), said.end(), line); };
+
+    StartAtMenu();
+    main->GameStart_Record();
+    Step(8);
+    ASSERT_EQ(count("Transfer_Start " + passage), 1);
+    main->GoHome({}, {});
+    Step(0.5f);
+    dialog->TriggerConfirm();
+    Step(25);
+    EXPECT_EQ(count("Transfer_End " + passage), 0);
+    auto saved = DeviceCacher::GetBranchData(FlowMode::Ingame).FlowData();
+    EXPECT_EQ(saved->Step, 3);
+    EXPECT_TRUE(saved->PassGroups.empty());
+    ASSERT_TRUE(Menu());
+    EXPECT_TRUE(Menu()->Owner()->ActiveInHierarchy());
+    EXPECT_EQ(Inputs::InputManager::I()->GetLockType(), Inputs::LockType::None);
+
+    main->GameStart_Record();
+    Step(8);
+    EXPECT_EQ(count("Transfer_Start " + passage), 2);
 }
 
 // The end of a story records its last chapter, erases both stories' progress and brings the menu

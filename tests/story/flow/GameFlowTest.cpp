@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/SceneObject.h"
 #include "platform/serial/Json.h"
 #include "story/flow/GameFlowManager.h"
 #include "storydata/events/DomainEvents.h"
+#include "storydata/settings/SettingManager.h"
 
 namespace {
 
@@ -269,6 +272,25 @@ TEST_F(GameFlowTest, HintsNameTheFirstGroupThatHasOne) {
     f.HintCurrentFlow();
     f.HintNextFlow();
     EXPECT_EQ(Said(), (std::vector<std::string>{"OS_Lower Hint/NPC/Baker"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The story's last chapter reports its time although the game-over handler starts the story anew
+// (as the driver does) before the flow returns.
+TEST_F(GameFlowTest, TheLastChapterSendsItsTimeBeforeTheStoryStartsAnew) {
+    Tovasi::SettingManager::I()->Debugger()->GetBuildSetting()->Environment = Tovasi::BuildEnvironment::Release;
+    auto& f = Make(R"({"GameFlowId":{"Id":20101},"Type":3,"Value":"Last","IsAuto":true})");
+    f.Init(std::make_shared<FlowData>(Chapter::Ch2, 1));
+    f.GameOverEvent.push_back([&f] { f.Init(std::make_shared<FlowData>(Chapter::Ch1, 1)); });
+    f.NextFlow(0);
+    for (int i = 0; i < 30; ++i) Platform::Engine::Step(0.1f);
+    End(f, ActionType::Quote_End, "Last");
+    std::vector<std::string> sent;
+    for (const auto& event : Platform::AnalyticsService::Recorder()->Events()) sent.push_back(event.ToString());
+    EXPECT_EQ(sent, (std::vector<std::string>{R"(Flow {ChapterSpent: {"Chapter":2,"SpentTimeInSecond":3}})"}));
 }
 
 }  // namespace

@@ -285,6 +285,27 @@ TEST_F(NotebookItemsTest, TheEndTypeDecidesWhenTheDeliveryReportsItsEnd) {
     }
 }
 
+// The story goes on while an item page is still up (its delivery ended at the move); the step it
+// starts asks the notebook away, and the page's close does not bring the notebook back over it.
+TEST_F(NotebookItemsTest, TheStorysNextStepWinsOverTheItemPagesClose) {
+    for (const char* key : {"Key", "Photo", "Letter"}) {
+        SCOPED_TRACE(key);
+        Rebuild();
+        bool ended = false;
+        notebook->AddItem(key, [&] {
+            ended = true;
+            notebook->SwitchStateForStory(NotebookState::Hidden, true);
+        });
+        Run(1);
+        if (got.moveStart) got.moveStart();
+        if (got.moveEnd) got.moveEnd();
+        ASSERT_TRUE(ended);
+        got.close();
+        Run(2);
+        EXPECT_EQ(notebook->State(), NotebookState::Hidden);
+    }
+}
+
 TEST_F(NotebookItemsTest, AnEmptyOrOwnedDeliveryRunsEveryQueuedCloseAtOnce) {
     int first = 0, second = 0;
     notebook->AddItem("Key", [&] { ++first; });
