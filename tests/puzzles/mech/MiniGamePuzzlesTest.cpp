@@ -127,6 +127,22 @@ TEST_F(MiniGamePuzzlesTest, WateringEndsOnlyThroughItsEnd) {
     EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
 }
 
+TEST_F(MiniGamePuzzlesTest, FeedingGoesFromTheCanToTheDragAndEndsOnItsTrigger) {
+    auto* feeding = Play<PuzzleFeeding>("Mech/Feeding");
+    ASSERT_NE(feeding, nullptr);
+    EXPECT_EQ(feeding->State(), FeedingState::ClickCan);
+    feeding->TriggerPopUpCan_Start();
+    EXPECT_EQ(feeding->State(), FeedingState::PopUpCan_Start);
+    feeding->TriggerPopUpCan_End();
+    EXPECT_EQ(feeding->State(), FeedingState::PopUpCan_Moving);
+    Seconds(1.1);  // the can's move (1 s by default)
+    EXPECT_EQ(feeding->State(), FeedingState::DragCan);
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 0);
+    feeding->TriggerEnd();
+    feeding->TriggerEnd();  // an unchanged state does nothing
+    EXPECT_EQ(recorder.Count(ActionType::Preload_NextStep), 1);
+}
+
 TEST_F(MiniGamePuzzlesTest, TheLidOpensFrameByFrameAndAWiggleSetsItsAchievementOnce) {
     auto* feeding = dynamic_cast<PuzzleFeeding*>(Play<PuzzleFeeding>("Mech/Feeding"));
     ASSERT_NE(feeding, nullptr);
