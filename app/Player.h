@@ -67,7 +67,7 @@ private:
 };
 
 // Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
-inline constexpr double WALKTHROUGH_SECONDS = 240;
+inline constexpr double WALKTHROUGH_SECONDS = 280;
 
 // The folder of the bundled demo content.
 std::string DefaultContentFolder();

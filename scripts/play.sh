@@ -8,6 +8,6 @@ BUILD_DIR="${BUILD_DIR:-build}"
 [[ "$BUILD_DIR" = /* ]] || BUILD_DIR="$ROOT/$BUILD_DIR"
 
 bash "$ROOT/scripts/setup.sh" --build-dir "$BUILD_DIR" --target tovasi
-# The walkthrough script needs about 205 game seconds; options given here come after and win.
+# The walkthrough script needs about 265 game seconds; options given here come after and win.
 exec "$BUILD_DIR/tovasi" play --content "$ROOT/content/demo" --script "$ROOT/content/demo/Scripts/walkthrough.txt" \
-    --seconds 240 "$@"
+    --seconds 280 "$@"

@@ -6,6 +6,7 @@
 #include "platform/render/RenderTexture.h"
 #include "puzzles/coverage/AreaColorSampler.h"
 #include "puzzles/coverage/PuzzlePaintHelper.h"
+#include "storydata/pigments/PigmentCacher.h"
 
 namespace Tovasi::Puzzles {
 
@@ -68,6 +69,10 @@ const RepairPaintSamplerCache* KitchenPaintPreprocessData::GetSampleCache(const 
         if (e.RegionPaintId == regionPaintId) return &e.SamplerCache;
     Platform::Log::Error("KitchenPaintPreprocessData: no sampler cache for " + regionPaintId);
     return nullptr;
+}
+
+void RepairPaintingSetting::InitPrerenderSetting(PigmentType type) {
+    InitPrerenderSetting(PigmentCacher::GetDrawColor(InkingColor, type));
 }
 
 RepairPaintSampler::RepairPaintSampler(int widthSamples, float textureRatio, const RepairPaintSamplerCache& cache,

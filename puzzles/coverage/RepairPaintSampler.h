@@ -8,8 +8,12 @@
 
 #include "platform/render/Color.h"
 #include "platform/render/Texture.h"
+#include "platform/core/Transform.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Graphic.h"
+#include "puzzles/paint/PrerenderFX.h"
 #include "storydata/records/StoryTypes.h"
+#include "storydata/settings/PigmentSetting.h"
 
 namespace Tovasi::Puzzles {
 
@@ -120,14 +124,28 @@ public:
     }
 };
 
-// One finished-look overlay of a repair or kitchen painting.
+// One finished-look overlay of a repair or kitchen painting: the pigment its area wants, the
+// image that shows it finished and the flash played as it is restored.
 struct RepairPaintingSetting {
+    Platform::Ref<Platform::Transform> PrerenderPoint;
     PigmentColor InkingColor = PigmentColor::Unknown;
+    Platform::Ref<Platform::Graphic> PrerenderImage;
+    Platform::Ref<PrerenderFX> PrerenderEffect;
     bool IsComplete = false;
     Platform::Color InkColor;
 
     // The drawing colour of the overlay's pigment, as the pigment table gives it for the time of day.
     void InitPrerenderSetting(const Platform::Color& drawColor) { InkColor = drawColor; }
+    void InitPrerenderSetting(PigmentType type);
+
+    template <class V>
+    void Reflect(V& v) {
+        v("PrerenderPoint", PrerenderPoint);
+        v("InkingColor", InkingColor);
+        v("PrerenderImage", PrerenderImage);
+        v("PrerenderEffect", PrerenderEffect);
+        v("IsComplete", IsComplete);
+    }
 };
 
 // The best overlay of a measurement and the shares around it.

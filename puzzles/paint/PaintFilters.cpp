@@ -1,5 +1,8 @@
 #include "puzzles/paint/PaintFilters.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Time.h"
 #include "platform/random/Random.h"
 #include "puzzles/canvas/CanvasController.h"
@@ -16,6 +19,7 @@ const bool s_registered = [] {
     Canvas::Brush::RegisterFilter("RandomInkFlood", [] { return std::make_unique<RandomInkFlood>(); });
     Canvas::Brush::RegisterFilter("BindTileTexToLineConfigSubTex",
                                   [] { return std::make_unique<BindTileTexToLineConfigSubTex>(); });
+    Canvas::Brush::RegisterFilter("EraseStamp", [] { return std::make_unique<EraseStampFilter>(); });
     return true;
 }();
 
@@ -49,6 +53,38 @@ bool BindTileTexToLineConfigSubTex::FilterBody(Canvas::BrushContext& context) {
     (void)s_registered;
     std::shared_ptr<Platform::Texture2D> tile = context.Config ? context.Config->SubTexture : nullptr;
     context.ForEachUncopiedToCanvasPoint(PointType, [&](Canvas::BrushPoint& p) { p.TileTex = tile; });
+    return true;
+}
+
+bool EraseStampFilter::FilterBody(Canvas::BrushContext& context) {
+    (void)s_registered;
+    Canvas::CanvasController* canvas = context.Canvas;
+    Canvas::LineConfig* config = context.Config;
+    std::shared_ptr<Platform::RenderTexture> target = canvas ? canvas->PaintTarget() : nullptr;
+    const Platform::Texture2D* brush = config ? Platform::PixelsOf(config->Texture.get()) : nullptr;
+    if (!target || !brush) return true;
+    Platform::Texture2D& pixels = target->Pixels();
+    const int width = pixels.Width(), height = pixels.Height();
+    context.ForEachUncopiedToCanvasPoint(Canvas::PointKind::Points, [&](Canvas::BrushPoint& p) {
+        p.State = Canvas::BrushPoint::Status::Copied;
+        const float half = p.Size * 0.5f;
+        if (!(half > 0)) return;
+        const int x0 = std::max(0, int(std::floor(p.Position.x - half))),
+                  x1 = std::min(width - 1, int(std::ceil(p.Position.x + half)));
+        const int y0 = std::max(0, int(std::floor(p.Position.y - half))),
+                  y1 = std::min(height - 1, int(std::ceil(p.Position.y + half)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float u = (x + 0.5f - (p.Position.x - half)) / p.Size;
+                const float v = (y + 0.5f - (p.Position.y - half)) / p.Size;
+                if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+                const float coverage = brush->GetPixelBilinear(u, v).a * p.Color.a;
+                if (coverage <= 0) continue;
+                Platform::Color d = pixels.GetPixel(x, y);
+                pixels.SetPixel(x, y, d.WithAlpha(d.a * (1 - std::min(1.0f, coverage))));
+            }
+    });
+    pixels.IncrementUpdateCount();
     return true;
 }
 

@@ -32,6 +32,13 @@ public:
     bool FilterBody(Canvas::BrushContext& context) override;
 };
 
+// Rubs the back layer away under the brush instead of painting on it: each stamp takes alpha
+// out by the brush texture's coverage. The brush of the cover puzzles; registered as "EraseStamp".
+class EraseStampFilter : public Canvas::FilterWithNextNode {
+public:
+    bool FilterBody(Canvas::BrushContext& context) override;
+};
+
 // The world position of a back-layer pixel of the canvas.
 Platform::Vector3 CanvasPixelToWorld(const Canvas::CanvasController& canvas, Platform::Vector2 pixel);
 

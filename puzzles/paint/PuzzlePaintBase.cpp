@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include "platform/core/SceneObject.h"
+#include "platform/device/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/serial/Register.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "puzzles/canvas/BackLayerController.h"
 #include "puzzles/paint/InkController.h"
@@ -234,6 +236,32 @@ Platform::RawImage* PuzzlePaintBase::CreateBackgroundImage(const std::shared_ptr
 
 Canvas::FloatEvent* PuzzlePaintBase::OnDistanceUpdate() const {
     return m_inputController ? &m_inputController->OnDistanceUpdate() : nullptr;
+}
+
+namespace {
+
+// A canvas whose input is not limited to its paint rectangle takes strokes over any part of a
+// painting puzzle.
+const bool s_paintQuery = [] {
+    Canvas::ScreenCameraController::PaintPuzzleQuery() = [](Platform::SceneObject* o) {
+        return o && o->GetComponent<PuzzlePaintBase>() != nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
+
+void PuzzlePaintBase::FitScreenCameraToOverlay() {
+    (void)s_paintQuery;
+    Canvas::ScreenCameraController* input = m_inputController.Get();
+    Canvas::CanvasController* canvas = m_paintController.Get();
+    if (!input || !input->Camera || !canvas) return;
+    Platform::RawImage* related = canvas->PaintingRelatedImage();
+    Platform::Canvas* ui = related ? related->GetCanvas() : nullptr;
+    if (!ui || !ui->RootCanvas()->IsScreenOverlay()) return;
+    Platform::Transform* cam = input->Camera->GetTransform();
+    cam->SetPosition({Platform::Screen::Width() * 0.5f, Platform::Screen::Height() * 0.5f, cam->Position().z});
+    input->Camera->orthographicSize = Platform::Screen::Height() * 0.5f;
 }
 
 std::string PuzzlePaintBase::SaveDirectory() {

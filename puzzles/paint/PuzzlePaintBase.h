@@ -57,6 +57,9 @@ public:
     void SetBackLayerMaterial();
     Platform::RawImage* CreateBackgroundImage(const std::shared_ptr<Platform::Texture>& baseTexture);
     static std::shared_ptr<Platform::Material> BackLayerMaterial();
+    // On a screen-overlay page a world unit is a screen pixel wherever the puzzle's root lies:
+    // the screen camera is set to read the finger the same way.
+    void FitScreenCameraToOverlay();
 
     Platform::Event<>& OnPaintStart() { return m_onPaintStart; }
     Platform::Event<>& OnPaintEnd() { return m_onPaintEnd; }

@@ -211,17 +211,17 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         std::ofstream(continueScript) << rest.str();
 
         Tovasi::App::Player player(Options(shot.folder, continueScript, 16 + enterTime + left + 10));
-        // What the continued game holds once entered: the brush of chapter 1's puzzle from chapter 2 on.
+        // What the continued game holds once entered: the brush of chapter 1's puzzle in chapter 2.
         std::unique_ptr<Platform::LogCapture> log;
-        int laterFrames = 0, brushFrames = 0;
+        int chapter2Frames = 0, brushFrames = 0;
         player.AddStep("Watch", [&](Tovasi::App::Player&) {
             log = std::make_unique<Platform::LogCapture>();
             Watcher() = [&] {
                 using Tovasi::GameFlow::Main;
                 if (!Main::HasCreated() || !Main::I()->IsGameEntered()) return;
                 const auto& data = Main::I()->CurrentFlowData();
-                if (!data || data->Chapter < Tovasi::GameFlow::Chapter::Ch2) return;
-                ++laterFrames;
+                if (!data || data->Chapter != Tovasi::GameFlow::Chapter::Ch2) return;
+                ++chapter2Frames;
                 const auto& hasItem = Tovasi::Puzzles::PuzzleHooks::HasItem;
                 if (hasItem && hasItem("Brush")) ++brushFrames;
             };
@@ -229,21 +229,19 @@ TEST_F(ContinueEverywhereTest, EverySavePositionOfTheWalkthroughPlaysOnToTheEndi
         });
         Result second = Play(player);
         Watcher() = nullptr;
-        EXPECT_GT(laterFrames, 0);
+        // A save made in chapter 3 continues there.
+        if (shot.position.rfind("chapter 3 ", 0) != 0) EXPECT_GT(chapter2Frames, 0);
         // (The notebook takes the replayed items a few frames after the game is entered.)
-        if (shot.position.rfind("chapter 1 ", 0) != 0) EXPECT_GT(brushFrames, laterFrames * 9 / 10);
+        if (shot.position.rfind("chapter 2 ", 0) == 0) EXPECT_GT(brushFrames, chapter2Frames * 9 / 10);
         ASSERT_TRUE(log);
         EXPECT_FALSE(log->Contains("not set up yet", Platform::LogLevel::Error));
         log.reset();
         EXPECT_EQ(second.code, 0) << second.err << second.out;
-        // It entered where the save stood and played the story to its last puzzle and the title menu
-        // (through chapter 2's quote when saved before chapter 3).
+        // It entered where the save stood and played the story to its last quote and the title menu.
         EXPECT_EQ(second.out.find("story: ChapterTitle_Start Ch1"), std::string::npos) << second.out;
-        if (shot.position.rfind("chapter 3 ", 0) != 0)
-            EXPECT_NE(second.out.find("story: Quote_End Quote/Ch2/Street"), std::string::npos) << second.out;
-        const size_t last = second.out.find("story: Puzzle_End Study/Coffee");
-        ASSERT_NE(last, std::string::npos) << second.out;
-        EXPECT_NE(second.out.find("menu: PressToStart", last), std::string::npos) << second.out;
+        const size_t quote = second.out.find("story: Quote_End Quote/Ch3/Kitchen");
+        ASSERT_NE(quote, std::string::npos) << second.out;
+        EXPECT_NE(second.out.find("menu: PressToStart", quote), std::string::npos) << second.out;
     }
 }
 

@@ -72,7 +72,7 @@ protected:
 
 const std::string WALKTHROUGH = Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt";
 
-// The whole demo story from a new game: every chapter with every kind of step, the save after
+// The whole demo story from a new game: the three chapters with every kind of step, the save after
 // chapter 1, the ending and the title menu again.
 TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
     Result first = Play(WALKTHROUGH, Tovasi::App::WALKTHROUGH_SECONDS);
@@ -113,6 +113,16 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: Quote_Start Quote/Ch2/Street",
                             "story: Quote_End Quote/Ch2/Street",
                             "story: ChapterTitle_Start Ch3",
+                            "chapter: Ch3 | save on disk: Ingame chapter 3 step 1 (0 passed), passed chapter Ch2",
+                            "story: Cinema_Start Ch3_Studio",
+                            "story: Panoramic_Enter_GameFlow Room",
+                            "story: Puzzle_Start Studio/Repair",
+                            "story: OS_Lower Ch3_OS_RepairWrong",
+                            "story: OS_Lower Ch3_OS_RepairRight",
+                            "story: Puzzle_End Studio/Repair",
+                            "story: Puzzle_Start Kitchen/Stove",
+                            "story: OS_Lower Ch3_OS_KitchenRight",
+                            "story: Puzzle_PassAndFlow Kitchen/Stove",
                             // ---- chapter 3, the study ----
                             "story: Puzzle_Start Study/Keypad",
                             "story: OS_Lower Puzzle/Study/Keypad/Open",
@@ -121,6 +131,8 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: OS_Lower Puzzle/Study/Coffee/End",
                             "story: Puzzle_End Study/Coffee",
                             // ---- end of the study ----
+                            "story: Quote_Start Quote/Ch3/Kitchen",
+                            "story: Quote_End Quote/Ch3/Kitchen",
                             "menu: PressToStart",
                         },
                         missing))

@@ -7,7 +7,11 @@
 //   tovasi-coverage repair REGION.png OUTPUT.json --pigments P0,P1,... [--width N] [--ratio R]
 //       the node layout of a repair painting (a RepairPaintPreprocessData asset): one overlay per
 //       pigment, the greys that cover the most cells in ascending grey order, 160 wide unless
-//       given; overlay i must be painted with pigment number Pi.
+//       given; overlay i must be painted with pigment number Pi. --page RESOURCE names the page
+//       the painting paints on.
+//   tovasi-coverage kitchen REGION.png OUTPUT.json --id ID --pigments P0,... [--page RESOURCE] ...
+//       the same layout as one stage setting of a kitchen painting (a KitchenPaintPreprocessData
+//       asset): added to OUTPUT under ID, or replacing the entry of that ID when OUTPUT holds one.
 //
 // The caches depend on the grid size: the game compares grids cell by cell, so a cache must be
 // made with the width and ratio the puzzle scans with.
@@ -33,7 +37,10 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: tovasi-coverage area REGION.png OUTPUT.json [--width N] [--ratio R] [--texture RESOURCE]\n"
-                 "       tovasi-coverage repair REGION.png OUTPUT.json --pigments P0,P1,... [--width N] [--ratio R]\n";
+                 "       tovasi-coverage repair REGION.png OUTPUT.json --pigments P0,P1,... [--width N] [--ratio R]"
+                 " [--page RESOURCE]\n"
+                 "       tovasi-coverage kitchen REGION.png OUTPUT.json --id ID --pigments P0,... [--width N] [--ratio R]"
+                 " [--page RESOURCE]\n";
     return 2;
 }
 
@@ -48,9 +55,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
     if (argc < 4) return Usage();
     const std::string mode = argv[1], input = argv[2], output = argv[3];
-    int width = mode == "repair" ? 160 : 50;
+    const bool nodeLayout = mode == "repair" || mode == "kitchen";
+    int width = nodeLayout ? 160 : 50;
     float ratio = -1;
-    std::string textureResource, pigmentList;
+    std::string textureResource, pigmentList, pageResource, id;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--width" && i + 1 < argc)
@@ -61,10 +69,14 @@ int main(int argc, char** argv) {
             textureResource = argv[++i];
         else if (a == "--pigments" && i + 1 < argc)
             pigmentList = argv[++i];
+        else if (a == "--page" && i + 1 < argc)
+            pageResource = argv[++i];
+        else if (a == "--id" && i + 1 < argc)
+            id = argv[++i];
         else
             return Usage();
     }
-    if ((mode != "area" && mode != "repair") || width <= 0) return Usage();
+    if ((mode != "area" && !nodeLayout) || width <= 0 || (mode == "kitchen" && id.empty())) return Usage();
     auto texture = Platform::TextureIO::LoadFile(input);
     if (!texture || texture->Width() <= 0) {
         std::cerr << "tovasi-coverage: cannot read " << input << "\n";
@@ -122,10 +134,28 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        RepairPaintPreprocessData data;
-        data.SamplerCache = RepairPaintSamplerCache::FromNodes(nodes, counts);
-        j = Platform::JsonUtility::ToJsonValue(data);
-        j["$type"] = "Tovasi.Puzzles.RepairPaintPreprocessData";
+        const RepairPaintSamplerCache layout = RepairPaintSamplerCache::FromNodes(nodes, counts);
+        if (mode == "repair") {
+            RepairPaintPreprocessData data;
+            data.SamplerCache = layout;
+            data.PageConfig = pageResource;
+            j = Platform::JsonUtility::ToJsonValue(data);
+            j["$type"] = "Tovasi.Puzzles.RepairPaintPreprocessData";
+        } else {
+            // One entry per stage setting: an existing output keeps its other entries.
+            KitchenPaintPreprocessData data;
+            if (std::ifstream in(output, std::ios::binary); in) {
+                std::stringstream text;
+                text << in.rdbuf();
+                if (!Platform::JsonUtility::FromJsonOverwrite(text.str(), data))
+                    std::cerr << "tovasi-coverage: " << output << " is not a kitchen layout; written anew\n";
+            }
+            std::erase_if(data.SamplerDatas, [&](const SamplerCacheData& e) { return e.RegionPaintId == id; });
+            data.AddSampleData({id, layout});
+            if (!pageResource.empty()) data.PageConfig = pageResource;
+            j = Platform::JsonUtility::ToJsonValue(data);
+            j["$type"] = "Tovasi.Puzzles.KitchenPaintPreprocessData";
+        }
     }
     if (!WriteFile(output, j.dump())) {
         std::cerr << "tovasi-coverage: cannot write " << output << "\n";
