@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "online/OnlineReport.h"
+#include "online/publisher/TrackingClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reset.h"
 #include "platform/core/Scene.h"
@@ -66,7 +67,8 @@ std::string Join(const std::vector<std::string>& items) {
 }
 
 // What the player prints while the game runs: each page the title menu shows, each story event
-// raised on the bus, and each request made of the device (addresses, review, quit).
+// raised on the bus, each request made of the device (addresses, review, quit) and each event
+// the publisher's analytics would send.
 class PlayWatch : public Platform::Trackable {
 public:
     explicit PlayWatch(std::ostream& out) : m_out(out) {
@@ -86,11 +88,14 @@ public:
             recorder->Listener = [this](const Platform::DeviceCall& call) {
                 m_out << "device: " << call.Kind << (call.Detail.empty() ? "" : " " + call.Detail) << "\n";
             };
+        // The demo names no upload address: what the publisher's analytics would send is shown.
+        Online::TrackingClient::Outbox() = [this](const std::string& line) { m_out << "tracking: " << line << "\n"; };
     }
     ~PlayWatch() {
         DomainEvents::Unregister(m_listener);
         DomainEvents::Unregister(m_chapterListener);
         if (auto* recorder = Platform::DeviceServices::Recorder()) recorder->Listener = nullptr;
+        Online::TrackingClient::Outbox() = nullptr;
     }
     PlayWatch(const PlayWatch&) = delete;
     PlayWatch& operator=(const PlayWatch&) = delete;

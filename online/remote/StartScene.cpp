@@ -1,5 +1,6 @@
 #include "online/remote/StartScene.h"
 
+#include "online/publisher/TrackingAPI.h"
 #include "online/remote/BundleVersion.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -161,6 +162,9 @@ Platform::Routine StartSceneSequence::Sequence() {
         if (UpdateView) UpdateView->SetActive(true);
         co_return;
     }
+    // The publisher's analytics hear of the hand-over to the game.
+    if (auto* tracking = QZArcadeDemo::Analytics::TrackingAPI::Instance())
+        tracking->Track(QZArcadeDemo::Analytics::Actions::GameStarted);
     if (auto* loaded = Platform::SceneManager::GetSceneByName(GameSceneName)) {
         Platform::SceneManager::SetActiveScene(loaded);
     } else {

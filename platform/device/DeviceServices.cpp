@@ -21,6 +21,31 @@ void DeviceCallRecorder::Record(DeviceCall call) {
 }
 void DeviceCallRecorder::OpenURL(const std::string& url) { Record({"OpenURL", url}); }
 void DeviceCallRecorder::Quit() { Record({"Quit", ""}); }
+const char* ReviewErrorName(ReviewErrorCode code) {
+    switch (code) {
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::NoNetwork:
+            return "NoNetwork";
+        case ReviewErrorCode::StoreNotFound:
+            return "StoreNotFound";
+        case ReviewErrorCode::InvalidRequest:
+            return "InvalidRequest";
+        case ReviewErrorCode::InternalError:
+            return "InternalError";
+    }
+    return "InternalError";
+}
+
+void DeviceCallRecorder::RequestReviewFlow(std::function<void(ReviewErrorCode)> done) {
+    if (done) done(RequestFlowError);
+}
+
+void DeviceCallRecorder::LaunchReviewFlow(std::function<void(ReviewErrorCode)> done) {
+    Record({"Review", ""});
+    if (done) done(LaunchFlowError);
+}
+
 void DeviceCallRecorder::RequestReview(std::function<void(const std::string& error)> done) {
     Record({"Review", ""});
     if (done) done(ReviewError);

@@ -13,8 +13,10 @@ struct HttpRequest::Curl {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     std::FILE* file = nullptr;
+    curl_slist* headers = nullptr;
     ~Curl() {
         if (file) std::fclose(file);
+        if (headers) curl_slist_free_all(headers);
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
@@ -61,6 +63,22 @@ std::shared_ptr<HttpRequest> HttpRequest::Download(const std::string& url, const
     return req;
 }
 
+std::shared_ptr<HttpRequest> HttpRequest::Post(const std::string& url, std::string body,
+                                               std::vector<std::string> headers, std::string userPassword,
+                                               double timeoutSeconds) {
+    std::shared_ptr<HttpRequest> req(new HttpRequest());
+    req->m_url = url;
+    req->m_post = true;
+    req->m_postBody = std::move(body);
+    req->m_headers = std::move(headers);
+    req->m_userPassword = std::move(userPassword);
+    if (req->Begin(timeoutSeconds))
+        AsyncOperation::Schedule(req);
+    else
+        req->Finish();
+    return req;
+}
+
 bool HttpRequest::Begin(double timeoutSeconds) {
     GlobalInit();
     m_curl = std::make_unique<Curl>();
@@ -88,6 +106,20 @@ bool HttpRequest::Begin(double timeoutSeconds) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
+    if (m_post) {
+        // What is posted (and its credentials) goes to the address given and nowhere else.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_postBody.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_postBody.size()));
+        for (const auto& h : m_headers) m_curl->headers = curl_slist_append(m_curl->headers, h.c_str());
+        if (m_curl->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_curl->headers);
+        if (!m_userPassword.empty()) {
+            curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+            curl_easy_setopt(e, CURLOPT_USERPWD, m_userPassword.c_str());
+        }
+    }
     m_timeoutSeconds = timeoutSeconds;
     m_lastProgressTime = Now();
     curl_multi_add_handle(m_curl->multi, e);

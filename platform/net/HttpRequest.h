@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/AsyncOperation.h"
 
@@ -24,6 +25,13 @@ public:
     // failed or aborted transfer leaves no file behind.
     static std::shared_ptr<HttpRequest> Download(const std::string& url, const std::string& filePath,
                                                  double timeoutSeconds = DefaultTimeoutSeconds);
+
+    // Starts a POST of `body` to `url` (web addresses only, no redirects followed) with the
+    // extra header lines given ("Content-Type: application/json"); `userPassword` ("user:pass")
+    // is sent as basic authentication when not empty.
+    static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, std::vector<std::string> headers,
+                                             std::string userPassword = "",
+                                             double timeoutSeconds = DefaultTimeoutSeconds);
 
     const std::string& Url() const { return m_url; }
     // Empty while running and after success; the reason after a failure.
@@ -52,6 +60,10 @@ private:
     std::string m_filePath;
     std::string m_error;
     std::string m_body;
+    bool m_post = false;
+    std::string m_postBody;
+    std::vector<std::string> m_headers;
+    std::string m_userPassword;
     long m_status = 0;
     uint64_t m_received = 0;
     bool m_ended = false;

@@ -25,26 +25,33 @@ void NPCStareQuest::OnDisable() {
     m_registered = false;
 }
 
-Platform::Transform* NPCStareQuest::CameraTransform() {
-    if (Platform::Transform* cached = m_camera.Get()) return cached;
+Platform::Transform* PanoramicCameraTransform() {
     // Only once the views stand: asking for the controller earlier would log its absence each frame.
     if (!Platform::FindObjectOfType<ViewManager>(true)) return nullptr;
     auto* controller = Controllers::CameraController::I();
-    m_camera = controller ? controller->CameraTransform() : nullptr;
+    return controller ? controller->CameraTransform() : nullptr;
+}
+
+bool MeasureGazeAngle(Platform::Transform* camera, Platform::Transform* target, float& angle, Platform::Vector3& axis) {
+    if (!camera || !target) return false;
+    const Platform::Vector3 forward = camera->Forward();
+    const Platform::Vector3 toTarget = target->Position() - camera->Position();
+    const float lengths = forward.Magnitude() * toTarget.Magnitude();
+    if (lengths <= 0) return false;
+    const float cosine = std::clamp(Platform::Vector3::Dot(forward, toTarget) / lengths, -1.0f, 1.0f);
+    angle = std::acos(cosine) * 57.29578f;
+    axis = Platform::Vector3::Cross(forward, toTarget).Normalized();
+    return true;
+}
+
+Platform::Transform* NPCStareQuest::CameraTransform() {
+    if (Platform::Transform* cached = m_camera.Get()) return cached;
+    m_camera = PanoramicCameraTransform();
     return m_camera.Get();
 }
 
 void NPCStareQuest::CountStareTime() {
-    Platform::Transform* camera = CameraTransform();
-    Platform::Transform* target = m_targetNPC.Get();
-    if (!camera || !target) return;
-    const Platform::Vector3 forward = camera->Forward();
-    const Platform::Vector3 toTarget = target->Position() - camera->Position();
-    const float lengths = forward.Magnitude() * toTarget.Magnitude();
-    if (lengths <= 0) return;
-    const float cosine = std::clamp(Platform::Vector3::Dot(forward, toTarget) / lengths, -1.0f, 1.0f);
-    m_fromToAngle = std::acos(cosine) * 57.29578f;
-    m_fromToAxis = Platform::Vector3::Cross(forward, toTarget).Normalized();
+    if (!MeasureGazeAngle(CameraTransform(), m_targetNPC.Get(), m_fromToAngle, m_fromToAxis)) return;
     if (m_fromToAngle <= m_thresholdAngle)
         m_currentStareTime += Platform::Time::DeltaTime();
     else

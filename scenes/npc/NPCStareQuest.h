@@ -17,6 +17,12 @@ public:
     virtual void ChangeTransformTarget(Platform::Transform* target) = 0;
 };
 
+// The angle in degrees between the camera's forward direction and the direction to the target,
+// with the axis of that turn; false when there is no direction to measure.
+bool MeasureGazeAngle(Platform::Transform* camera, Platform::Transform* target, float& angle, Platform::Vector3& axis);
+// The panoramic camera's transform once the views stand, else none.
+Platform::Transform* PanoramicCameraTransform();
+
 // Sets an achievement once the player has kept a character inside a cone of the panoramic
 // camera's view for long enough; looking away starts the count again.
 class NPCStareQuest : public Platform::Behaviour, public IChangeTransformListener {

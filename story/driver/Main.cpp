@@ -6,6 +6,7 @@
 #include "online/achievements/AchievementManager.h"
 #include "online/analytics/AnalyticRecords.h"
 #include "online/analytics/TovasiAnalyticsManager.h"
+#include "online/publisher/RateMe.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
@@ -200,9 +201,8 @@ void Main::InstallHooks() {
     UI::MenuHandler::Driver.ExitGame = [] {
         if (auto* main = Driver()) main->ExitGame();
     };
-    UI::MenuHandler::Driver.RateMe = [] {
-        if (auto* main = Driver()) main->ShowReview();
-    };
+    // The publisher's rating popup (nothing when the run has no rating manager).
+    UI::MenuHandler::Driver.RateMe = [] { Strovi::COGService::RateMe(); };
     UI::BackHandler::PuzzleLockQuery = [] {
         auto* puzzles = Puzzles::PuzzleManager::I();
         Puzzles::PuzzleBase* active = puzzles ? puzzles->ActivavedPuzzleController() : nullptr;

@@ -137,7 +137,9 @@ void Main::InitGame(FlowMode mode, std::shared_ptr<FlowData> data, Callback fnCo
             },
             0);
         *requesting = false;
-        if (mode == FlowMode::DLC) DeviceCacher::GameDataDLC().ClearOneTimeDataDLC();
+        // A new second story starts its street afresh; a continued one keeps where its
+        // street characters stood, as the save kept it.
+        if (mode == FlowMode::DLC && data->IsNewGame(FlowMode::DLC)) DeviceCacher::GameDataDLC().ClearOneTimeDataDLC();
         if (!accepted)
             // A scene the content does not set up must not hold the player on the loading screen.
             Platform::Log::Error("[Main] the panoramic '" + panoramic +

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -65,6 +67,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
     }
+    // The bodies of the requests that sent one (posts), in order, with their header block.
+    struct Received {
+        std::string Path, Headers, Body;
+    };
+    std::vector<Received> Posts() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_posts;
+    }
     int Count(const std::string& path) const {
         int n = 0;
         for (const auto& r : Requests()) n += r == path;
@@ -94,6 +104,21 @@ private:
             if (n <= 0) break;
             request.append(buf, static_cast<size_t>(n));
         }
+        // A body announced by Content-Length is read too (bounded like the headers).
+        const size_t headEnd = request.find("\r\n\r\n");
+        size_t length = 0;
+        if (headEnd != std::string::npos) {
+            for (const char* name : {"Content-Length: ", "content-length: "})
+                if (size_t at = request.find(name); at != std::string::npos && at < headEnd)
+                    length = std::strtoul(request.c_str() + at + std::strlen(name), nullptr, 10);
+            while (request.size() < headEnd + 4 + length && request.size() < 1 << 20 && !Expired()) {
+                pollfd p{client, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                ssize_t n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<size_t>(n));
+            }
+        }
         std::string path;
         size_t sp = request.find(' ');
         if (sp != std::string::npos) path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
@@ -101,6 +126,8 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(path);
+            if (length > 0 && headEnd != std::string::npos)
+                m_posts.push_back({path, request.substr(0, headEnd), request.substr(headEnd + 4, length)});
             if (auto it = m_routes.find(path); it != m_routes.end()) reply = it->second;
         }
         if (reply.Stall) {
@@ -136,6 +163,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, Reply> m_routes;
     std::vector<std::string> m_requests;
+    std::vector<Received> m_posts;
 };
 
 }  // namespace TestSupport

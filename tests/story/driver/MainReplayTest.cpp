@@ -312,6 +312,23 @@ TEST_F(MainReplayTest, EnteringTheSecondStoryForgetsItsPerVisitStreetData) {
     }
 }
 
+// A continued second story keeps the nodes its street characters were saved on, so a run that
+// ended mid-street resumes there.
+TEST_F(MainReplayTest, ContinuingTheSecondStoryKeepsItsStreetCharactersNodes) {
+    if (!main->FlowManager().Flow(FlowMode::DLC))
+        main->FlowManager().Add(FlowMode::DLC, Tovasi::SettingManager::I()->DLCFlowSetting());
+    DeviceCacher::GameDataDLC().StreetSwitchSceneCount = 4;
+    DeviceCacher::GameDataDLC().StreetNPCDataDLC.SetState("Street/Baker", 2);
+    done = false;
+    auto saved = std::make_shared<FlowData>(Chapter::DLC1, 2);
+    main->InitGame(FlowMode::DLC, saved, [this] { done = true; });
+    Step(2.5f);
+    EXPECT_TRUE(done);
+    ASSERT_NE(DeviceCacher::GameDataDLC().StreetNPCDataDLC.GetState("Street/Baker"), nullptr);
+    EXPECT_EQ(*DeviceCacher::GameDataDLC().StreetNPCDataDLC.GetState("Street/Baker"), 2);
+    EXPECT_EQ(DeviceCacher::GameDataDLC().StreetSwitchSceneCount, 4);
+}
+
 TEST_F(MainReplayTest, EnteringOnAQuoteHoldsTheUpperMaskBlackForTheLoadingFadeAndTwoSeconds) {
     main->FlowManager().Init(FlowMode::Ingame, Save(Chapter::Ch2, 2, {20201}));
     main->FlowManager().IsLock = true;

@@ -489,7 +489,7 @@ TEST_F(MainMenuTest, ReviewAsksTheStoreAndShowsItsError) {
     MainTestAccess::SetReview(*main, main->Owner()->AddComponent<Review::ReviewController>());
     auto* recorder = Platform::DeviceServices::Recorder();
     ASSERT_TRUE(recorder);
-    recorder->ReviewError = "The store is not available";
+    recorder->LaunchFlowError = Platform::ReviewErrorCode::StoreNotFound;
     MainTestAccess::ShowReview(*main);
     Step(0.5f);
     EXPECT_EQ(Message(), English("Dialog/Review"));
@@ -497,7 +497,7 @@ TEST_F(MainMenuTest, ReviewAsksTheStoreAndShowsItsError) {
     Step(1.5f);
     ASSERT_EQ(recorder->Calls().size(), 1u);
     EXPECT_EQ(recorder->Calls()[0].Kind, "Review");
-    EXPECT_EQ(Message(), "The store is not available");
+    EXPECT_EQ(Message(), "### LaunchFlowOperation: StoreNotFound");
 }
 
 // Quitting asks first; only the confirmation quits.

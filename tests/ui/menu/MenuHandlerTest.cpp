@@ -207,7 +207,7 @@ TEST_F(MenuHandlerTest, VersionLabelAndDLCOffer) {
     menu->SetBuild(build);
     EXPECT_EQ(menu->m_version->GetText(), "v1.2.3_42_Develop");
 
-    EXPECT_FALSE(menu->IsShowDLC());  // the demo menu has no DLC option
+    EXPECT_TRUE(menu->IsShowDLC());  // the demo menu offers the second story to a development build
     SceneObject* dlc = SceneObject::Create("DLC");
     menu->m_dlc = dlc->AddComponent<MenuDLCOptionHandler>();
     struct Case {
