@@ -74,7 +74,7 @@ inline constexpr double MAX_SECONDS = 86400;
 inline constexpr double MAX_FPS = 1000;
 
 // Game seconds the demo walkthrough (content/demo/Scripts/walkthrough.txt) needs to play out.
-inline constexpr double WALKTHROUGH_SECONDS = 250;
+inline constexpr double WALKTHROUGH_SECONDS = 280;
 
 // A run whose script is done while the game stands this long without a story step fails.
 inline constexpr double STUCK_SECONDS = 60;

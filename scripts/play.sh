@@ -14,6 +14,6 @@ DATA_DIR="$BUILD_DIR/play-data"
 rm -rf -- "$DATA_DIR"
 mkdir -p -- "$DATA_DIR"
 echo "play.sh: playing from a fresh data folder: $DATA_DIR"
-# The walkthrough script needs about 250 game seconds; options given here come after and win.
+# The walkthrough script needs about 265 game seconds; options given here come after and win.
 exec "$BUILD_DIR/tovasi" play --content "$ROOT/content/demo" --data "$DATA_DIR" \
-    --script "$ROOT/content/demo/Scripts/walkthrough.txt" --seconds 250 "$@"
+    --script "$ROOT/content/demo/Scripts/walkthrough.txt" --seconds 280 "$@"

@@ -131,6 +131,8 @@ protected:
     std::function<void()> Guarded(std::function<void()> fn);
     // Replaces the puzzle's lines (variants that change them with the story's progress).
     void SetLines(PuzzleOSInfo lines) { m_OS = std::move(lines); }
+    // Replaces the getters whose use ends the puzzle (one template serving several keys).
+    void SetGetters(std::vector<PuzzleItemGetter*> getters) { m_getters = std::move(getters); }
 
 private:
     PuzzleChapterOS Lines();

@@ -14,8 +14,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "puzzles/drag/PuzzleDragableItem.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/drag/PuzzleTrigger.h"
-#include "services/audio/ZEBAudioManager.h"
 
 namespace Tovasi::Puzzles {
 
@@ -217,12 +217,7 @@ void PuzzleDragHandler::PlayItemSFX(const std::string& itemTag, DragSFXType type
             key = &info->UseIncorrectBackSound;
             break;
     }
-    if (!key) return;
-    if (PlayOneShot) {
-        PlayOneShot(*key);
-        return;
-    }
-    if (auto* audio = Audio::ZEBAudioManager::I()) audio->PlaySoundOneShot(*key);
+    if (key) PlayPuzzleSound(*key);
 }
 
 void PuzzleDragHandler::Remember(std::unordered_map<Platform::Component*, LayerEntry>& map, Platform::Component* c) {

@@ -127,6 +127,14 @@ TEST_F(WalkthroughTest, PlaysTheDemoStoryToTheEndingAndBackToTheMenu) {
                             "story: Puzzle_Start Kitchen/Stove",
                             "story: OS_Lower Ch3_OS_KitchenRight",
                             "story: Puzzle_PassAndFlow Kitchen/Stove",
+                            // ---- chapter 3, the study ----
+                            "story: Puzzle_Start Study/Keypad",
+                            "story: OS_Lower Puzzle/Study/Keypad/Open",
+                            "story: Puzzle_End Study/Keypad",
+                            "story: Puzzle_Start Study/Coffee",
+                            "story: OS_Lower Puzzle/Study/Coffee/End",
+                            "story: Puzzle_End Study/Coffee",
+                            // ---- end of the study ----
                             "story: Quote_Start Quote/Ch3/Kitchen",
                             "story: Quote_End Quote/Ch3/Kitchen",
                             "menu: PressToStart",

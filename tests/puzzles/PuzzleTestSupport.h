@@ -35,6 +35,12 @@ struct Recorder : Platform::Trackable {
         for (const auto& e : events) n += e.Type == type;
         return n;
     }
+    // How often the lower inner-monologue line was raised.
+    int Lines(const std::string& key) const {
+        int n = 0;
+        for (const auto& e : events) n += e.Type == ActionType::OS_Lower && e.Value == key;
+        return n;
+    }
 };
 
 // The puzzle layer over the fixture table: views bound in code, the manager with its mask and
