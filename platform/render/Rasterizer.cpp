@@ -147,7 +147,7 @@ bool Covered(const Texture2D& target, Rect rect, Rect clip, Color tint, Cover& c
     float xmax = std::min({rect.xMax(), clip.xMax(), static_cast<float>(target.Width())});
     float ymax = std::min({rect.yMax(), clip.yMax(), static_cast<float>(target.Height())});
     // Only now are the bounds within the target (a huge or NaN position from content stops here).
-    if (!(xmin < xmax) || !(ymin < ymax)) return;
+    if (!(xmin < xmax) || !(ymin < ymax)) return false;
     // A texel is covered when its centre lies inside.
     c.x0 = static_cast<int>(std::ceil(xmin - 0.5f)), c.x1 = static_cast<int>(std::ceil(xmax - 0.5f));
     c.y0 = static_cast<int>(std::ceil(ymin - 0.5f)), c.y1 = static_cast<int>(std::ceil(ymax - 0.5f));

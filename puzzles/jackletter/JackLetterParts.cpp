@@ -12,7 +12,6 @@
 #include "puzzles/paint/InkController.h"
 #include "puzzles/paint/PaintingHand.h"
 #include "puzzles/paint/PaletteKit.h"
-#include "services/audio/ZEBAudioManager.h"
 #include "ui/notebook/NotebookManager.h"
 #include "ui/overlays/LetterBoxHandler.h"
 #include "ui/root/UIManager.h"
@@ -20,17 +19,6 @@
 namespace Tovasi::Puzzles {
 
 using Platform::TweenPtr;
-
-void PlayPuzzleSound(const std::string& key) {
-    if (!key.empty() && Audio::ZEBAudioManager::HasCreated()) Audio::ZEBAudioManager::I()->PlaySoundOneShot(key);
-}
-
-void SetGraphicAlpha(Platform::Graphic* graphic, float alpha) {
-    if (!graphic) return;
-    Platform::Color c = graphic->GetColor();
-    c.a = alpha;
-    graphic->SetColor(c);
-}
 
 void ShowLetterBoxBars(bool show) {
     UI::UIManager* ui = UI::UIManager::I();

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "puzzles/drag/PuzzleClickItems.h"
 #include "puzzles/drag/PuzzleDragHandler.h"
+#include "puzzles/drag/PuzzleKitHelpers.h"
 #include "puzzles/paint/EraserController.h"
 #include "services/util/HoverTypes.h"
 #include "services/util/TweenParam.h"
@@ -180,9 +181,6 @@ struct PuzzleJackLetterLocalization {
     }
 };
 
-// Small helpers of the letter, sketch and signature puzzles.
-void PlayPuzzleSound(const std::string& key);
-void SetGraphicAlpha(Platform::Graphic* graphic, float alpha);
 // The cinema bars of the UI root, when it has them.
 void ShowLetterBoxBars(bool show);
 
