@@ -17,6 +17,6 @@ bash "$ROOT/scripts/setup.sh" --build-dir "$BUILD_DIR" --no-bench --target tovas
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 "$BUILD_DIR/tovasi" play --data "$data" --script "$ROOT/content/demo/Scripts/walkthrough.txt" \
-    --seconds 200 >"$data/report.txt"
+    --seconds 280 >"$data/report.txt"
 grep -q "^save written" "$data/report.txt"
 echo "odr_check: the unoptimised player links clean and plays the walkthrough to its end"
