@@ -6,10 +6,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOVASI_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${1:-20}"
 
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOVASI_FUZZ=ON -DTOVASI_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 targets=(save_store_fuzz csv_reader_fuzz settings_json_fuzz nrbf_model_fuzz)
-cmake --build "$build" -j8 --target "${targets[@]}"
+cmake --build "$build" -j"${TOVASI_JOBS:-8}" --target "${targets[@]}"
 
 status=0
 for t in "${targets[@]}"; do
