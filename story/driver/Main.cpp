@@ -739,6 +739,8 @@ void Main::EnterHome() {
 }
 
 void Main::UnloadIngame() {
+    // A puzzle that stays on screen until back (the kitchen painting) belongs to the game left.
+    if (auto* puzzles = Puzzles::PuzzleManager::I()) puzzles->UnloadAll();
     if (auto* ui = UI::UIManager::I()) ui->UnloadIngame();
     if (auto* panoramic = Panoramics::PanoramicManager::I()) panoramic->UnloadCurrentScene();
     RemoveEventListener();

@@ -131,6 +131,8 @@ TEST_F(ReferenceCaptureTest, WalkthroughMomentsLookAsTheReferences) {
                   "@MainPaintStrokeC5 @MainPaintStrokeC6 @MainPaintStrokeC7 @MainPaintStrokeC8",
          4.8},
         {"ending", "# The quote, the ending with its credits, and the title menu again.", 12},
+        // The title menu again, with nothing of the game left behind it.
+        {"menu_again", "# The quote, the ending with its credits, and the title menu again.", 98},
     };
     std::ifstream walk(Tovasi::App::DefaultContentFolder() + "/Scripts/walkthrough.txt");
     std::stringstream text;
